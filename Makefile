@@ -1,0 +1,40 @@
+# Front door. `make run` and `make test` set up everything they need themselves.
+.PHONY: all setup deps build build-host build-win test run bench dist clean
+
+SHELL := /bin/bash
+BUILD := build
+JOBS ?= $(shell nproc)
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+deps: setup
+	@bash scripts/deps.sh $(abspath $(BUILD))/deps
+
+build-host: setup
+	@cmake -S . -B $(BUILD)/host -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(BUILD)/host -j $(JOBS)
+
+build-win: deps
+	@cmake -S . -B $(BUILD)/win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DLK_DEPS_DIR=$(abspath $(BUILD))/deps -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)/win -j $(JOBS)
+
+build: build-host build-win
+
+test: build
+	@bash scripts/test.sh
+
+run: build
+	@bash scripts/run.sh
+
+bench: build
+	@bash scripts/bench.sh
+
+dist: build-win
+	@bash scripts/dist.sh
+
+clean:
+	rm -rf $(BUILD)/host $(BUILD)/win

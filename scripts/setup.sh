@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and `make run` need on a Debian 12 machine (as root).
+# Fast when everything is already there.
+set -euo pipefail
+
+pkgs=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix wine64 xvfb xauth locales
+      fonts-wqy-microhei imagemagick opencc lua5.1 python3-aiosmtpd zip googletest dpkg-dev
+      x11-utils)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The tests and the program expect code page 936, which Wine takes from the locale.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf8$'; then
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
+fi

@@ -1,0 +1,37 @@
+# Sourced by the other scripts: the Wine environment shared by tests, benchmarks and `make run`.
+export PATH="/usr/lib/wine:$PATH"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8
+export LC_ALL=zh_CN.UTF-8
+WINE=/usr/lib/wine/wine64
+
+# lk_prefix DIR: make DIR a ready Wine prefix (created once, then reused).
+lk_prefix() {
+  export WINEPREFIX="$1"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$WINE" wineboot -i >/dev/null 2>&1 || true
+    wineserver64 -w
+  fi
+}
+
+# lk_xvfb: start a private Xvfb on a free display and export DISPLAY; sets LK_XVFB_PID.
+lk_xvfb() {
+  local d
+  for d in $(seq 91 140); do
+    [ -e "/tmp/.X${d}-lock" ] || [ -e "/tmp/.X11-unix/X${d}" ] && continue
+    Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    LK_XVFB_PID=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X${d}" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$LK_XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$d"
+      return 0
+    fi
+  done
+  echo "no free X display" >&2
+  return 1
+}

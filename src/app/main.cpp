@@ -1,0 +1,22 @@
+// Larderkeep: a companion for Don't Starve that backs up its saves and controls the game.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include "app/main_window.h"
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  OleInitialize(nullptr);
+  lk::MainWindow* mw = lk::CreateMainWindow(inst);
+  int code = 0;
+  if (mw) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    code = (int)msg.wParam;
+  }
+  OleUninitialize();
+  return code;
+}

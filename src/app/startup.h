@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "app/main_window.h"
+
+namespace lk {
+
+// The start-up sequence of the main window's created event; false when this copy must
+// end at once (another copy is running).
+bool RunStartup(MainWindow& mw);
+// The closing step of the main window.
+void RunClosing(MainWindow& mw);
+
+// Helpers other windows use.
+std::string OsName();
+// Sets the main window's position from x / y, centred when missing or far off screen.
+void PlaceMainWindow(MainWindow& mw);
+
+}  // namespace lk

@@ -1,0 +1,30 @@
+#pragma once
+// Message boxes and the folder-choice dialog go through one interface so that tests
+// can script the answers and see what was shown.
+#include <windows.h>
+#include <string>
+
+namespace lk {
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  // Task-modal message box without owner; returns IDOK, IDCANCEL, ...
+  virtual int Message(const std::string& text, const std::string& title, UINT type) = 0;
+  // Shell folder browser; empty text when cancelled.
+  virtual std::string ChooseFolder(const std::string& prompt) = 0;
+};
+
+Prompter& CurrentPrompter();
+// Installs a replacement (tests); nullptr goes back to the real dialogs.
+void SetPrompter(Prompter* p);
+
+// Shorthands used by every window.
+int Msg(const std::string& text, const std::string& title = "", UINT type = MB_OK);
+// OK and Cancel with Cancel the default; true for OK.
+bool AskOkCancel(const std::string& text, const std::string& title = "");
+void Error(const std::string& text);  // title "错误"
+// The folder-choice dialog; an empty prompt asks for "请选择一个文件夹".
+std::string ChooseFolder(const std::string& prompt = "");
+
+}  // namespace lk

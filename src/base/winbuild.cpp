@@ -1,0 +1,103 @@
+#include "base/winbuild.h"
+
+#include <commctrl.h>
+
+#include "base/wintext.h"
+
+namespace lk {
+
+HFONT UiFont() {
+  static HFONT font = [] {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof ncm;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    LOGFONTW lf = ncm.lfMessageFont;
+    lf.lfHeight = -12;
+    return CreateFontIndirectW(&lf);
+  }();
+  return font;
+}
+
+static const CtlSpec* Find(const CtlSpec* specs, size_t count, int id) {
+  for (size_t i = 0; i < count; ++i)
+    if (specs[i].id == id) return &specs[i];
+  return nullptr;
+}
+
+POINT SpecOrigin(const CtlSpec* specs, size_t count, int id) {
+  POINT p{0, 0};
+  for (const CtlSpec* s = Find(specs, count, id); s; s = s->parent ? Find(specs, count, s->parent) : nullptr) {
+    p.x += s->x;
+    p.y += s->y;
+  }
+  return p;
+}
+
+void BuildControls(HWND window, const CtlSpec* specs, size_t count) {
+  HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE);
+  for (size_t i = 0; i < count; ++i) {
+    const CtlSpec& s = specs[i];
+    const wchar_t* cls = L"BUTTON";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    DWORD ex = 0;
+    int h = s.h;
+    switch (s.kind) {
+      case Ctl::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+      case Ctl::MultiButton: style |= BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP; break;
+      case Ctl::Check: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
+      case Ctl::Radio: style |= BS_AUTORADIOBUTTON; break;
+      case Ctl::RadioFirst: style |= BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP; break;
+      case Ctl::Group: style |= BS_GROUPBOX; break;
+      case Ctl::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
+      case Ctl::Separator: cls = L"STATIC"; style |= SS_ETCHEDHORZ; break;
+      case Ctl::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+      case Ctl::List:
+        cls = L"LISTBOX";
+        style |= LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+        ex = WS_EX_CLIENTEDGE;
+        break;
+      case Ctl::Combo:
+        cls = L"COMBOBOX";
+        style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+        h = 240;  // height of the dropped list
+        break;
+      case Ctl::Progress: cls = PROGRESS_CLASSW; break;
+      case Ctl::Slider: cls = TRACKBAR_CLASSW; style |= TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP; break;
+    }
+    POINT o = SpecOrigin(specs, count, s.id);
+    HWND c = CreateWindowExW(ex, cls, W(s.caption ? s.caption : "").c_str(), style, o.x, o.y, s.w, h,
+                             window, (HMENU)(INT_PTR)s.id, inst, nullptr);
+    SendMessageW(c, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+  }
+  // Group boxes go below everything else, so the controls drawn over them stay visible.
+  for (size_t i = 0; i < count; ++i)
+    if (specs[i].kind == Ctl::Group)
+      SetWindowPos(GetDlgItem(window, specs[i].id), HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MoveGroup(HWND window, const CtlSpec* specs, size_t count, int groupId, int x, int y) {
+  RECT r;
+  HWND box = GetDlgItem(window, groupId);
+  GetWindowRect(box, &r);
+  MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+  int dx = x - r.left, dy = y - r.top;
+  for (size_t i = 0; i < count; ++i) {
+    bool inside = specs[i].id == groupId;
+    for (const CtlSpec* p = &specs[i]; !inside && p->parent; p = Find(specs, count, p->parent))
+      inside = p->parent == groupId;
+    if (!inside) continue;
+    HWND c = GetDlgItem(window, specs[i].id);
+    RECT cr;
+    GetWindowRect(c, &cr);
+    MapWindowPoints(nullptr, window, (POINT*)&cr, 2);
+    SetWindowPos(c, nullptr, cr.left + dx, cr.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+bool IsChecked(HWND h) { return SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void SetChecked(HWND h, bool on) { SendMessageW(h, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+void Enable(HWND h, bool on) { EnableWindow(h, on); }
+bool IsEnabled(HWND h) { return IsWindowEnabled(h) != 0; }
+
+}  // namespace lk

@@ -1,0 +1,37 @@
+#pragma once
+// Builds a window's controls from a static table in pixels. Controls of a group box are
+// created as children of the window at the box's origin plus their offset (a group box
+// does not pass WM_COMMAND on), and stay above the box in the z-order.
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+namespace lk {
+
+enum class Ctl { Button, MultiButton, Check, Radio, RadioFirst, Group, Label, Edit, List, Combo,
+                 Progress, Slider, Separator };
+
+struct CtlSpec {
+  int id;
+  Ctl kind;
+  int parent;           // id of the group box it sits in, 0 for the window itself
+  const char* caption;  // GBK (narrow literals are compiled to GBK)
+  int x, y, w, h;       // relative to the parent group box
+};
+
+HFONT UiFont();
+// Creates every control of the table, hidden ones included, in table order.
+void BuildControls(HWND window, const CtlSpec* specs, size_t count);
+// Window coordinates of a control of the table (its group boxes' origins added).
+POINT SpecOrigin(const CtlSpec* specs, size_t count, int id);
+// Moves a group box to (x, y) together with every control placed inside it.
+void MoveGroup(HWND window, const CtlSpec* specs, size_t count, int groupId, int x, int y);
+
+// Small control helpers.
+bool IsChecked(HWND h);
+void SetChecked(HWND h, bool on);
+void Enable(HWND h, bool on);
+bool IsEnabled(HWND h);
+
+}  // namespace lk

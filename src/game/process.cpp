@@ -1,0 +1,95 @@
+#include "game/process.h"
+
+#include "base/core/gbk.h"
+
+namespace lk::proc {
+
+bool Exists(const std::string& exeName) { return IdOf(exeName) != 0; }
+
+DWORD IdOf(const std::string& exeName) {
+  DWORD found = 0;
+  ForEachProcess([&](DWORD pid, const std::string& name) {
+    if (EqualsNoCase(name, exeName)) {
+      found = pid;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+std::string ExeNameOf(DWORD pid) {
+  std::string result;
+  ForEachProcess([&](DWORD p, const std::string& name) {
+    if (p == pid) {
+      result = name;
+      return false;
+    }
+    return true;
+  });
+  return result;
+}
+
+namespace {
+struct FindCtx {
+  const std::string* name;
+  HWND found;
+  DWORD lastPid;
+  bool lastMatch;
+};
+
+BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
+  auto* ctx = reinterpret_cast<FindCtx*>(lp);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != ctx->lastPid) {
+    ctx->lastPid = pid;
+    ctx->lastMatch = EqualsNoCase(ExeNameOf(pid), *ctx->name);
+  }
+  if (ctx->lastMatch) {
+    ctx->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+HWND FindWindowOf(const std::string& exeName) {
+  FindCtx ctx{&exeName, nullptr, 0, false};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&ctx));
+  return ctx.found;
+}
+
+bool SuspendOrResume(DWORD pid, bool resume) {
+  using NtFn = LONG(NTAPI*)(HANDLE);
+  HMODULE ntdll = GetModuleHandleW(L"NTDLL.DLL");
+  if (!ntdll) return false;
+  auto fn = reinterpret_cast<NtFn>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, resume ? "ZwResumeProcess" : "ZwSuspendProcess")));
+  if (!fn) return false;
+  HANDLE h = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+  if (!h) return false;
+  LONG status = fn(h);
+  CloseHandle(h);
+  return status == 0;
+}
+
+bool EndByName(const std::string& exeName) {
+  DWORD pid = 0;
+  if (HWND titled = FindWindowW(nullptr, W(exeName).c_str())) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(titled, &owner);
+    // An editor or explorer window may carry that title too: never end those.
+    if (owner && EqualsNoCase(ExeNameOf(owner), exeName)) pid = owner;
+  }
+  if (!pid) pid = IdOf(exeName);
+  if (!pid) return false;
+  HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+  if (!h) return false;
+  bool ok = TerminateProcess(h, 0) != 0;
+  CloseHandle(h);
+  return ok;
+}
+
+}  // namespace lk::proc

@@ -1,0 +1,130 @@
+#include "e2e/driver.h"
+
+#include "base/core/gbk.h"
+#include "base/fileops.h"
+#include "base/settings.h"
+#include "base/wintext.h"
+#include "app/ids.h"
+
+namespace lk::e2e {
+
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  while (!pred()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(30);
+  }
+  return true;
+}
+
+App::~App() { Kill(); }
+
+bool App::Start(const std::string& exe) {
+  std::string path = exe.empty() ? BuildDir() + "\\Larderkeep.exe" : exe;
+  std::wstring cmd = L"\"" + W(path) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
+}
+
+bool App::Running() const {
+  return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool App::WaitExit(DWORD timeoutMs) {
+  return !pi_.hProcess || WaitForSingleObject(pi_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+void App::Kill() {
+  if (!pi_.hProcess) return;
+  if (Running()) {
+    TerminateProcess(pi_.hProcess, 1);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+  CloseHandle(pi_.hProcess);
+  CloseHandle(pi_.hThread);
+  pi_ = {};
+}
+
+namespace {
+struct FindCtx {
+  DWORD pid;
+  const wchar_t* cls;
+  bool visibleOnly;
+  HWND found;
+};
+BOOL CALLBACK FindProc(HWND h, LPARAM lp) {
+  auto* c = reinterpret_cast<FindCtx*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid != c->pid) return TRUE;
+  if (c->visibleOnly && !IsWindowVisible(h)) return TRUE;
+  wchar_t cls[64] = {};
+  GetClassNameW(h, cls, 64);
+  if (lstrcmpW(cls, c->cls) != 0) return TRUE;
+  c->found = h;
+  return FALSE;
+}
+}  // namespace
+
+HWND App::Window(const wchar_t* cls, bool visibleOnly) const {
+  FindCtx c{pi_.dwProcessId, cls, visibleOnly, nullptr};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&c));
+  return c.found;
+}
+
+HWND App::Main() const { return Window(kMainClass); }
+HWND App::PathDialog() const { return Window(kPathDialogClass); }
+HWND App::MessageBoxWindow() const { return Window(L"#32770", true); }
+
+HWND App::WaitMessageBox(DWORD timeoutMs) const {
+  HWND box = nullptr;
+  WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, timeoutMs);
+  return box;
+}
+
+std::string Text(HWND h) {
+  wchar_t buf[4096] = {};
+  SendMessageW(h, WM_GETTEXT, 4096, (LPARAM)buf);
+  return A(buf);
+}
+
+HWND Control(HWND window, int id) { return GetDlgItem(window, id); }
+void Click(HWND control) { PostMessageW(control, BM_CLICK, 0, 0); }
+void Menu(HWND window, int commandId) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0); }
+
+std::string MessageText(HWND box) { return Text(GetDlgItem(box, 0xFFFF)); }
+
+void Answer(HWND box, int button) {
+  HWND b = GetDlgItem(box, button);
+  if (b)
+    PostMessageW(b, BM_CLICK, 0, 0);
+  else
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
+
+std::string DataFolder() { return settings::SpecialFolder() + "Quillfen\\Larderkeep"; }
+std::string ConfigFile() { return DataFolder() + "\\config.ini"; }
+
+void ResetDataFolder() {
+  RemoveTree(DataFolder());
+  RemoveTree(settings::SpecialFolder() + "Quillfen");
+}
+
+std::string ReadSetting(const std::string& key) {
+  return settings::Read(ConfigFile(), "Config", key);
+}
+
+void WriteSetting(const std::string& key, const std::string& value) {
+  CreateDir(settings::SpecialFolder() + "Quillfen");
+  CreateDir(DataFolder());
+  settings::Write(ConfigFile(), "Config", key, value);
+}
+
+std::string BuildDir() {
+  std::string parent, name;
+  SplitLast(settings::ExePath(), parent, name);
+  return parent;
+}
+
+}  // namespace lk::e2e

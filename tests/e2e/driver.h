@@ -1,0 +1,54 @@
+#pragma once
+// Drives the real Larderkeep.exe from outside, the way a person would: finds its
+// windows, clicks buttons and menu items, answers its message boxes, reads captions.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace lk::e2e {
+
+// Waits until pred() holds, handling nothing; false on time-out.
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 10000);
+
+class App {
+ public:
+  App() = default;
+  ~App();  // ends the process if it still runs
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  bool Start(const std::string& exe = "");  // Larderkeep.exe beside the driver by default
+  DWORD pid() const { return pi_.dwProcessId; }
+  bool Running() const;
+  bool WaitExit(DWORD timeoutMs = 10000);
+  void Kill();
+
+  // Top-level window of this process with that class (visible only when asked).
+  HWND Window(const wchar_t* cls, bool visibleOnly = false) const;
+  HWND Main() const;
+  HWND PathDialog() const;
+  // A visible message box of this process, nullptr when none.
+  HWND MessageBoxWindow() const;
+  HWND WaitMessageBox(DWORD timeoutMs = 10000) const;
+
+ private:
+  PROCESS_INFORMATION pi_{};
+};
+
+std::string Text(HWND h);              // GBK
+HWND Control(HWND window, int id);
+void Click(HWND control);              // BM_CLICK, posted
+void Menu(HWND window, int commandId); // WM_COMMAND of a menu item, posted
+std::string MessageText(HWND box);     // the text of a message box
+void Answer(HWND box, int button);     // IDOK, IDCANCEL
+
+// Data folder of the program in this prefix, and a clean start.
+std::string DataFolder();
+std::string ConfigFile();
+void ResetDataFolder();
+std::string ReadSetting(const std::string& key);
+void WriteSetting(const std::string& key, const std::string& value);
+std::string BuildDir();
+
+}  // namespace lk::e2e

@@ -1,0 +1,92 @@
+// Start-up and closing of the real program, driven from outside.
+#include <gtest/gtest.h>
+
+#include "app/ids.h"
+#include "e2e/driver.h"
+
+namespace lk::e2e {
+namespace {
+
+class StartupE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetDataFolder(); }
+  void TearDown() override { ResetDataFolder(); }
+};
+
+TEST_F(StartupE2E, FirstStartShowsPathSetupAndStoresDefaults) {
+  App app;
+  ASSERT_TRUE(app.Start());
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = app.Window(kPathDialogClass, true)) != nullptr; }));
+  EXPECT_EQ(Text(dialog), "Larderkeep");
+  ASSERT_NE(app.Main(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(app.Main()));
+  struct { const char* key; const char* value; } defaults[] = {
+      {"Layout", "0"}, {"Alpha", "0"}, {"BackUpProtect", "1"}, {"ScreenshotQuality", "PNG"},
+      {"ScreenshotSE", "1"}, {"HK_RunGame", "9"}, {"HK_PauseGame", "11"}, {"HK_KillGame", "12"},
+      {"HK_HideGame", "10"}, {"HK_Screenshot", "4"}, {"HK_Click", "1"},
+  };
+  for (auto& d : defaults) EXPECT_EQ(ReadSetting(d.key), d.value) << d.key;
+  // Closing the setup dialog ends the program.
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+TEST_F(StartupE2E, SecondCopyIsRefusedWhileTheFirstShowsItsWindow) {
+  WriteSetting("GameVersion", "11+");
+  App first;
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(WaitFor([&] { HWND m = first.Main(); return m && IsWindowVisible(m); }));
+  App second;
+  ASSERT_TRUE(second.Start());
+  HWND box = second.WaitMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageText(box), "请不要重复运行本程序ヽ(#°Д°)ノ！！");
+  Answer(box, IDOK);
+  EXPECT_TRUE(second.WaitExit());
+  EXPECT_EQ(second.Main(), nullptr);
+  EXPECT_TRUE(first.Running());
+  PostMessageW(first.Main(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.WaitExit());
+}
+
+TEST_F(StartupE2E, MainWindowOpensAtStoredPositionAndClosingStoresIt) {
+  WriteSetting("GameVersion", "11+");
+  WriteSetting("x", "120");
+  WriteSetting("y", "80");
+  WriteSetting("GameAlpha", "200");
+  {
+    App app;
+    ASSERT_TRUE(app.Start());
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }));
+    EXPECT_EQ(Text(main), "Larderkeep v1.77");
+    RECT r;
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 80);
+    EXPECT_EQ(r.right - r.left, 302);
+    EXPECT_EQ(r.bottom - r.top, 364);
+    SetWindowPos(main, nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(app.WaitExit());
+  }
+  EXPECT_EQ(ReadSetting("x"), "150");
+  EXPECT_EQ(ReadSetting("y"), "90");
+  EXPECT_EQ(ReadSetting("GameAlpha"), "200");
+
+  WriteSetting("x", "-1200");
+  App app;
+  ASSERT_TRUE(app.Start());
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }));
+  RECT r;
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 302 / 2);
+  EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 364 / 2);
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+}  // namespace
+}  // namespace lk::e2e

@@ -1,0 +1,112 @@
+#include "support.h"
+
+#include <atomic>
+
+#include "base/core/gbk.h"
+#include "base/fileops.h"
+#include "base/settings.h"
+#include "base/shell.h"
+#include "base/uitask.h"
+#include "base/wintext.h"
+#include "saves/location.h"
+
+namespace lk::test {
+
+int ScriptedPrompter::Message(const std::string& text, const std::string& title, UINT type) {
+  messages.push_back({text, title, type});
+  if (answers.empty()) return IDOK;
+  int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+std::string ScriptedPrompter::ChooseFolder(const std::string& prompt) {
+  folderPrompts.push_back(prompt);
+  if (folders.empty()) return "";
+  std::string f = folders.front();
+  folders.pop_front();
+  return f;
+}
+
+bool ScriptedPrompter::Showed(const std::string& text) const {
+  for (auto& m : messages)
+    if (m.text == text) return true;
+  return false;
+}
+
+TempDir::TempDir(const std::string& hint) {
+  static std::atomic<int> counter{0};
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  path_ = A(tmp) + "lk_" + hint + "_" + std::to_string(GetCurrentProcessId()) + "_" +
+          std::to_string(counter++);
+  RemoveTree(path_);
+  CreateDirectoryW(W(path_).c_str(), nullptr);
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+// 運 is DF 5C in GBK: its trail byte is a backslash.
+std::string TrickyName() { return "饥荒運行"; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD put = 0;
+  ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string out;
+  ReadFileBytes(path, out);
+  return out;
+}
+
+void AppTest::SetUp() {
+  programFiles = new TempDir("pf");
+  settings::SetSpecialFolderForTests(programFiles->path());
+  settings::SetExePathForTests(programFiles->path() + "\\app\\Larderkeep.exe");
+  SetPrompter(&prompter);
+  SetProgramStarterForTests([this](const std::string& exe, unsigned) {
+    started.push_back(exe);
+    return true;
+  });
+  saves::SetOsNameForTests(nullptr);
+}
+
+void AppTest::TearDown() {
+  CloseMain();
+  SetProgramStarterForTests(nullptr);
+  SetPrompter(nullptr);
+  settings::SetSpecialFolderForTests("");
+  settings::SetExePathForTests("");
+  saves::SetOsNameForTests(nullptr);
+  delete programFiles;
+  programFiles = nullptr;
+}
+
+MainWindow& AppTest::OpenMain() {
+  MainWindowOptions opt;
+  opt.quitOnDestroy = false;
+  mw = CreateMainWindow(GetModuleHandleW(nullptr), opt);
+  if (!mw) throw std::runtime_error("main window not created");
+  return *mw;
+}
+
+void AppTest::CloseMain() {
+  if (Main() && Main()->hwnd) SendMessageW(Main()->hwnd, WM_CLOSE, 0, 0);
+  PumpPendingMessages();
+  mw = nullptr;
+}
+
+std::string AppTest::Setting(const std::string& key) { return settings::Get(key); }
+void AppTest::SetSetting(const std::string& key, const std::string& value) { settings::Set(key, value); }
+
+std::string BuildDir() {
+  std::string parent, name;
+  SplitLast(settings::ExePath(), parent, name);
+  return parent;
+}
+
+}  // namespace lk::test

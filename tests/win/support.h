@@ -1,0 +1,73 @@
+#pragma once
+// Shared fixtures of the Windows tests: scripted dialogs, fresh folders, the main window.
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "base/prompt.h"
+
+namespace lk::test {
+
+// Message boxes and folder dialogs answered from a script; everything shown is recorded.
+class ScriptedPrompter : public Prompter {
+ public:
+  struct Shown {
+    std::string text, title;
+    UINT type;
+  };
+  std::vector<Shown> messages;
+  std::vector<std::string> folderPrompts;
+  std::deque<int> answers;          // for message boxes; IDOK when empty
+  std::deque<std::string> folders;  // for folder dialogs; "" (cancel) when empty
+
+  int Message(const std::string& text, const std::string& title, UINT type) override;
+  std::string ChooseFolder(const std::string& prompt) override;
+  bool Showed(const std::string& text) const;
+  std::string LastText() const { return messages.empty() ? "" : messages.back().text; }
+};
+
+// A fresh temporary folder (GBK path), removed at destruction.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& hint = "t");
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A GBK folder name whose second byte is 0x5C: catches code that splits paths at that byte.
+std::string TrickyName();
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Each test gets its own data folder (as Program Files), a scripted prompter and
+// no program starter; the main window is made on demand.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  MainWindow& OpenMain();  // creates the main window (runs the start-up)
+  void CloseMain();
+  std::string Setting(const std::string& key);
+  void SetSetting(const std::string& key, const std::string& value);
+
+  ScriptedPrompter prompter;
+  TempDir* programFiles = nullptr;
+  MainWindow* mw = nullptr;
+  std::vector<std::string> started;  // programs started through the program starter
+};
+
+// Folder of the running test executable (build/win).
+std::string BuildDir();
+
+}  // namespace lk::test
