@@ -93,6 +93,10 @@ void BuildMainControls(HWND hwnd) {
     for (int k = 1; k <= 12; ++k)
       SendMessageW(box, CB_ADDSTRING, 0, (LPARAM)(L"F" + std::to_wstring(k)).c_str());
   }
+  // Key boxes and their labels show only while the keys are being edited.
+  for (int id : {mw::组合框_R, mw::组合框_P, mw::组合框_S, mw::组合框_K, mw::组合框_H, mw::标签3, mw::标签5,
+                 mw::标签9, mw::标签4, mw::标签6})
+    ShowWindow(GetDlgItem(hwnd, id), SW_HIDE);
   // The hidden text boxes only hold their texts.
   ShowWindow(GetDlgItem(hwnd, mw::编辑框2), SW_HIDE);
   ShowWindow(GetDlgItem(hwnd, mw::编辑框3), SW_HIDE);

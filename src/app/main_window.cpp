@@ -118,7 +118,7 @@ MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
   mw->menuBar = BuildMainMenu();
   g_main = mw;
   HWND hwnd = CreateWindowExW(0, kMainClass, W(kDesignTitle).c_str(),
-                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                               CW_USEDEFAULT, CW_USEDEFAULT, kNarrowWidth, kWindowHeight, nullptr,
                               mw->menuBar, inst, nullptr);
   if (!hwnd) {

@@ -6,13 +6,38 @@
 
 namespace lk {
 
+static int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+static bool HasFace(const wchar_t* face) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &lf, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
 HFONT UiFont() {
+  // The layout is measured in SimSun 9 pt, whose Latin letters and blanks are half as
+  // wide as a Chinese character ("每隔      分钟" leaves room for the minutes box).
   static HFONT font = [] {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof ncm;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
     LOGFONTW lf = ncm.lfMessageFont;
     lf.lfHeight = -12;
+    lf.lfCharSet = GB2312_CHARSET;
+    for (const wchar_t* face : {L"SimSun", L"WenQuanYi Micro Hei Mono"}) {
+      if (HasFace(face)) {
+        lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+        break;
+      }
+    }
     return CreateFontIndirectW(&lf);
   }();
   return font;

@@ -326,7 +326,7 @@ HWND CreatePathDialog(MainWindow& mw) {
   }
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   mw.pathDialog = CreateWindowExW(WS_EX_DLGMODALFRAME, kPathDialogClass, W(kDesignTitle).c_str(),
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                   sw / 2 - 131, sh / 2 - 118, 262, 236, mw.hwnd, nullptr, inst, nullptr);
   return mw.pathDialog;
 }
