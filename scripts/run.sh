@@ -16,8 +16,7 @@ wineserver64 -p >/dev/null 2>&1 || true
 "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 [ -x scripts/demo.sh ] && bash scripts/demo.sh "$prefix"
 
-# A Wine desktop window draws the title bars, as Windows would.
-"$WINE" explorer /desktop=Larderkeep,1024x768 "$PWD/build/win/Larderkeep.exe" >/dev/null 2>&1 </dev/null &
+"$WINE" "$PWD/build/win/Larderkeep.exe" >/dev/null 2>&1 </dev/null &
 app=$!
 if [ -n "$own_x" ]; then
   shot="$PWD/build/run-screenshot.png"

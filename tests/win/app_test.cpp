@@ -1,0 +1,234 @@
+// The main window: start-up settings, layout, the settings location commands.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/commands.h"
+#include "app/ids.h"
+#include "app/layout.h"
+#include "base/core/gbk.h"
+#include "base/core/textconv.h"
+#include "base/fileops.h"
+#include "base/settings.h"
+#include "base/wintext.h"
+#include "support.h"
+
+namespace lk::test {
+namespace {
+
+namespace set = settings;
+
+class MainWindowTest : public AppTest {
+ protected:
+  RECT ClientRectOf(int id) {
+    RECT r;
+    GetWindowRect(mw->Ctl(id), &r);
+    MapWindowPoints(nullptr, mw->hwnd, (POINT*)&r, 2);
+    return r;
+  }
+};
+
+TEST_F(MainWindowTest, FirstStartStoresDefaultsAndShowsTheSetupDialog) {
+  OpenMain();
+  EXPECT_FALSE(IsWindowVisible(mw->hwnd));
+  EXPECT_TRUE(IsWindowVisible(mw->pathDialog));
+  EXPECT_EQ(GetText(mw->pathDialog), "Larderkeep");
+  EXPECT_EQ(GetText(mw->hwnd), "Larderkeep v1.77");
+  struct { const char* key; const char* value; } defaults[] = {
+      {"Layout", "0"}, {"Alpha", "0"}, {"ScreenshotQuality", "PNG"}, {"ScreenshotSE", "1"},
+      {"HK_RunGame", "9"}, {"HK_PauseGame", "11"}, {"HK_KillGame", "12"}, {"HK_HideGame", "10"},
+      {"HK_Screenshot", "4"}, {"HK_Click", "1"},
+  };
+  for (auto& d : defaults) EXPECT_EQ(Setting(d.key), d.value) << d.key;
+  EXPECT_TRUE(mw->TimerRunning(kStatusTimer));
+  EXPECT_EQ(mw->modWorkFolder, set::DataFolder() + "mods_tmp");
+}
+
+TEST_F(MainWindowTest, StoredSettingsReachTheirControls) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  SetSetting("Layout", "1");
+  SetSetting("ScreenshotQuality", "JPG");
+  SetSetting("HK_RunGame", "5");
+  SetSetting("GameAlpha", "120");
+  SetSetting("GameHyalinize", "1");
+  SetSetting("HotKey", "false");
+  OpenMain();
+  EXPECT_TRUE(IsWindowVisible(mw->hwnd));
+  EXPECT_FALSE(IsWindowVisible(mw->pathDialog));
+  EXPECT_EQ(Setting("Layout"), "0");  // a stored vertical layout never survives a start
+  EXPECT_TRUE(mw->MenuChecked(mi::横));
+  EXPECT_TRUE(mw->MenuChecked(mi::截图JPG));
+  EXPECT_FALSE(mw->MenuChecked(mi::截图PNG));
+  EXPECT_EQ(SendMessageW(mw->Ctl(mw::组合框_R), CB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(SendMessageW(mw->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0), 120);
+  EXPECT_TRUE(IsChecked(mw->Ctl(mw::选择框3)));
+  EXPECT_FALSE(IsChecked(mw->Ctl(mw::选择框1)));
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮_重启游戏)), "运行/重启游戏");  // hotkeys off: no key shown
+}
+
+TEST_F(MainWindowTest, GameButtonsShowTheirKeysWhileHotkeysAreOn) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  SetSetting("HK_PauseGame", "7");
+  OpenMain();
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮_重启游戏)), "运行/重启游戏(F9)");
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮_暂停游戏)), "暂停游戏(F7)");
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮_游戏截图)), "游戏截图(F4)");
+}
+
+TEST_F(MainWindowTest, ControlsSitAtTheirDesignPlaces) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  OpenMain();
+  RECT w;
+  GetWindowRect(mw->hwnd, &w);
+  EXPECT_EQ(w.right - w.left, 302);
+  EXPECT_EQ(w.bottom - w.top, 364);
+  struct { int id; int x, y, cx, cy; } places[] = {
+      {mw::分组框1, 8, 16, 256, 222},
+      {mw::按钮_备份, 17, 40, 86, 28},         // 8 + 9, 16 + 24 inside "存档管理 "
+      {mw::列表框1, 110, 40, 144, 152},
+      {mw::标签2, 90, 14, 56, 16},             // on the frame line
+      {mw::编辑框1, 43, 176, 32, 16},
+      {mw::按钮_AdvMODE, 270, 22, 19, 283},
+      {mw::按钮_重启游戏, 304, 40, 118, 28},
+      {mw::选择框2, 529, 121, 44, 16},          // 456 + 73, 122 - 1
+      {mw::分组框3, 696, 99, 176, 78},          // moved out of the narrow window at start
+      {mw::选择框3, 705, 117, 96, 16},
+      {mw::按钮2, 480, 477, 80, 32},
+  };
+  for (auto& p : places) {
+    RECT r = ClientRectOf(p.id);
+    EXPECT_EQ(r.left, p.x) << p.id;
+    EXPECT_EQ(r.top, p.y) << p.id;
+    EXPECT_EQ(r.right - r.left, p.cx) << p.id;
+    EXPECT_EQ(r.bottom - r.top, p.cy) << p.id;
+  }
+  EXPECT_EQ(ClientRectOf(mw::标签13).right - ClientRectOf(mw::标签13).left, 0);
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮_定时备份)), "定时备份:关");
+  EXPECT_EQ(GetText(mw->Ctl(mw::编辑框2)), "require(\"OneKeySave\");");
+}
+
+TEST_F(MainWindowTest, StartsCentredWhenTheStoredPlaceIsFarOffScreen) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  int cx = sw / 2 - 302 / 2, cy = sh / 2 - 364 / 2;
+  struct { std::string x, y; int left, top; } cases[] = {
+      {"", "", cx, cy},
+      {"-1200", "100", cx, cy},
+      {std::to_string(sw + 5), "100", sw + 5, 100},
+      {std::to_string(sw + 6), "100", cx, cy},
+      {"40", "", 40, 0},
+      {"40", std::to_string(sh + 6), cx, cy},
+  };
+  for (auto& c : cases) {
+    if (c.x.empty()) set::Del("x"); else SetSetting("x", c.x);
+    if (c.y.empty()) set::Del("y"); else SetSetting("y", c.y);
+    OpenMain();
+    RECT r;
+    GetWindowRect(mw->hwnd, &r);
+    EXPECT_EQ(r.left, c.left) << c.x << "," << c.y;
+    EXPECT_EQ(r.top, c.top) << c.x << "," << c.y;
+    CloseMain();
+  }
+}
+
+TEST_F(MainWindowTest, ClosingStoresPositionAndSlider) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  OpenMain();
+  SetWindowPos(mw->hwnd, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageW(mw->Ctl(mw::滑块条1), TBM_SETPOS, TRUE, 77);
+  CloseMain();
+  EXPECT_EQ(Setting("x"), "33");
+  EXPECT_EQ(Setting("y"), "44");
+  EXPECT_EQ(Setting("GameAlpha"), "77");
+}
+
+TEST_F(MainWindowTest, MoveSettingsFileRedirectsAndRestarts) {
+  OpenMain();
+  TempDir cfg("cfg");
+  prompter.folders.push_back(cfg.path());
+  OnMoveSettingsFile(*mw);
+  ASSERT_EQ(prompter.folderPrompts.size(), 1u);
+  EXPECT_EQ(prompter.folderPrompts[0], "请选择新的配置文件路径。");
+  EXPECT_TRUE(prompter.Showed("设置成功。\r\n本程序将重启。"));
+  EXPECT_EQ(set::Read(set::DefaultFile(), "Config", "iniPath"), cfg.path());
+  EXPECT_EQ(set::File(), cfg.path() + "\\config.ini");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], set::ExePath());
+  EXPECT_EQ(GetText(mw->hwnd), "Larderkeep v1.77");  // the title stays for this command
+}
+
+TEST_F(MainWindowTest, CancelledMoveKeepsThePreviousRedirect) {
+  OpenMain();
+  for (std::string previous : {std::string(), std::string("C:\\old")}) {
+    if (previous.empty())
+      set::Remove(set::DefaultFile(), "Config", "iniPath");
+    else
+      set::Write(set::DefaultFile(), "Config", "iniPath", previous);
+    prompter.messages.clear();
+    OnMoveSettingsFile(*mw);  // the folder dialog is cancelled
+    EXPECT_EQ(set::Read(set::DefaultFile(), "Config", "iniPath"), previous);
+    EXPECT_EQ(prompter.LastText(), "设置失败。");
+  }
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(MainWindowTest, ResetLocationAsksFirst) {
+  OpenMain();
+  set::Write(set::DefaultFile(), "Config", "iniPath", "C:\\cfg");
+  prompter.answers.push_back(IDCANCEL);
+  OnResetSettingsLocation(*mw);
+  EXPECT_EQ(set::Read(set::DefaultFile(), "Config", "iniPath"), "C:\\cfg");
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].type & MB_DEFBUTTON2, (UINT)MB_DEFBUTTON2);
+  EXPECT_TRUE(started.empty());
+
+  prompter.answers.push_back(IDOK);
+  OnResetSettingsLocation(*mw);
+  EXPECT_EQ(set::Read(set::DefaultFile(), "Config", "iniPath"), "");
+  EXPECT_EQ(prompter.LastText(), "重置成功。\r\n本程序将重启。");
+  EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ResetAllDeletesOnlyTheResolvedFileAndClearsTheTitle) {
+  OpenMain();
+  TempDir cfg("cfg");
+  set::Write(set::DefaultFile(), "Config", "iniPath", cfg.path());
+  SetSetting("GamePath", "C:\\game");
+  set::Write(set::PresetFile(), "CharInfo", "Speed", "9");
+  ASSERT_TRUE(FileExists(cfg / "config.ini"));
+
+  prompter.answers.push_back(IDCANCEL);
+  OnResetAllSettings(*mw);
+  EXPECT_TRUE(FileExists(cfg / "config.ini"));
+  EXPECT_EQ(prompter.messages[0].title, "确定重置?");
+
+  prompter.answers.push_back(IDOK);
+  OnResetAllSettings(*mw);
+  EXPECT_FALSE(FileExists(cfg / "config.ini"));
+  EXPECT_EQ(set::Read(set::DefaultFile(), "Config", "iniPath"), cfg.path());  // the redirect survives
+  EXPECT_EQ(set::Read(set::PresetFile(), "CharInfo", "Speed"), "9");
+  EXPECT_FALSE(mw->TimerRunning(kStatusTimer));
+  EXPECT_EQ(GetText(mw->hwnd), "");
+  EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(MainWindowTest, TraditionalInterfaceAtStart) {
+  set::PrepareDataFolder();
+  SetSetting("CHT", "1");
+  OpenMain();
+  EXPECT_TRUE(TraditionalInterfaceOn());
+  EXPECT_EQ(CurrentDirection(), kConvToTraditional);
+  EXPECT_TRUE(mw->MenuChecked(mi::正體字介面));
+  EXPECT_EQ(Convert("设置"), "設置");
+  EXPECT_EQ(Convert("暂停游戏(F11)"), "暫停游戲(F11)");
+  SetTraditionalInterface(false);
+  SetCurrentDirection(kConvNone);
+}
+
+}  // namespace
+}  // namespace lk::test
