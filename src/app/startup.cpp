@@ -274,10 +274,14 @@ bool HotkeyDefaults(MainWindow& mw) {
       {"HK_KillGame", "12", mw::组合框_K}, {"HK_HideGame", "10", mw::组合框_H},
       {"HK_Screenshot", "4", mw::组合框_S}, {"HK_Click", "1", mw::组合框_C},
   };
-  for (auto& r : rows)
-    if (set::Get(r.key).empty()) set::Set(r.key, r.def);
-  for (auto& r : rows)
-    SendMessageW(mw.Ctl(r.box), CB_SETCURSEL, (WPARAM)(ToInt(set::Get(r.key)) - 1), 0);
+  for (auto& r : rows) {
+    std::string key = set::Get(r.key);
+    if (key.empty()) {
+      set::Set(r.key, r.def);
+      key = set::Get(r.key);
+    }
+    SendMessageW(mw.Ctl(r.box), CB_SETCURSEL, (WPARAM)(ToInt(key) - 1), 0);
+  }
   if (IsChecked(mw.Ctl(mw::选择框1))) PutKeysIntoCaptions(mw);
   return true;
 }
