@@ -6,6 +6,7 @@
 #include "app/layout.h"
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
+#include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
@@ -306,6 +307,22 @@ bool BackupList(MainWindow& mw) {
   return true;
 }
 
+// Early versions installed the one-key save as a small main.lua that loaded the game's
+// own script, kept as main2.lua. Put the game's script back.
+bool OldOneKeySaveStub(MainWindow& mw) {
+  if (mw.loc.gameRoot.empty()) return true;
+  std::string scripts = mw.loc.gameRoot + "\\data\\scripts\\";
+  WIN32_FILE_ATTRIBUTE_DATA fa;
+  if (!GetFileAttributesExW(W(scripts + "main.lua").c_str(), GetFileExInfoStandard, &fa)) return true;
+  if (fa.nFileSizeHigh || fa.nFileSizeLow <= 220 || fa.nFileSizeLow >= 240) return true;
+  if (!FileExists(scripts + "main2.lua")) return true;  // never leave the game without main.lua
+  if (!MoveFileExW(W(scripts + "main2.lua").c_str(), W(scripts + "main.lua").c_str(), MOVEFILE_REPLACE_EXISTING))
+    return true;
+  if (proc::Exists(proc::kGameExe))
+    game::RestartOffer(mw, "新版管理器初始化完毕。\r\n请重启游戏以使其生效。\r\n按下确认钮以重启。");
+  return true;
+}
+
 bool FirstWindow(MainWindow& mw) {
   if (!set::Get("GameVersion").empty())
     ShowWindow(mw.hwnd, SW_SHOW);
@@ -360,6 +377,7 @@ const Step kStartupSteps[] = {
     {"save folder", SaveFolder},
     {"ADV", Widen},
     {"backup list", BackupList},
+    {"old one-key save stub", OldOneKeySaveStub},
     {"first window", FirstWindow},
     {"random seed", RandomSeed},
     {"CHT", TraditionalInterface},

@@ -217,6 +217,32 @@ TEST_F(MainWindowTest, ResetAllDeletesOnlyTheResolvedFileAndClearsTheTitle) {
   EXPECT_EQ(started.size(), 1u);
 }
 
+TEST_F(MainWindowTest, OldOneKeySaveStubIsReplacedByTheGameScript) {
+  TempDir root("game");
+  CreateDir(root / "bin");
+  CreateDir(root / "data");
+  CreateDir(root / "data\\scripts");
+  WriteFile(root / "bin\\dontstarve_steam.exe", "MZ");
+  set::PrepareDataFolder();
+  SetSetting("GamePath", root.path());
+  SetSetting("GameVersion", "11+");
+  std::string stub(230, 's'), game = "-- the game's main script\r\n";
+  struct { std::string mainLua; bool withMain2; std::string expected; } cases[] = {
+      {stub, true, game},
+      {stub, false, stub},                         // nothing to put back: keep what is there
+      {std::string(240, 'x'), true, std::string(240, 'x')},
+      {std::string(220, 'x'), true, std::string(220, 'x')},
+  };
+  for (auto& c : cases) {
+    WriteFile(root / "data\\scripts\\main.lua", c.mainLua);
+    RemoveFile(root / "data\\scripts\\main2.lua");
+    if (c.withMain2) WriteFile(root / "data\\scripts\\main2.lua", game);
+    OpenMain();
+    EXPECT_EQ(ReadFile(root / "data\\scripts\\main.lua"), c.expected) << c.mainLua.size();
+    CloseMain();
+  }
+}
+
 TEST_F(MainWindowTest, TraditionalInterfaceAtStart) {
   set::PrepareDataFolder();
   SetSetting("CHT", "1");
