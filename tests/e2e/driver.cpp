@@ -90,6 +90,25 @@ std::string Text(HWND h) {
 }
 
 HWND Control(HWND window, int id) { return GetDlgItem(window, id); }
+namespace {
+struct CaptionCtx {
+  const std::string* caption;
+  HWND found;
+};
+BOOL CALLBACK CaptionProc(HWND h, LPARAM lp) {
+  auto* c = reinterpret_cast<CaptionCtx*>(lp);
+  if (Text(h) != *c->caption) return TRUE;
+  c->found = h;
+  return FALSE;
+}
+}  // namespace
+
+HWND ControlByCaption(HWND window, const std::string& caption) {
+  CaptionCtx c{&caption, nullptr};
+  EnumChildWindows(window, CaptionProc, reinterpret_cast<LPARAM>(&c));
+  return c.found;
+}
+
 void Click(HWND control) { PostMessageW(control, BM_CLICK, 0, 0); }
 void Menu(HWND window, int commandId) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0); }
 

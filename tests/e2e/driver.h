@@ -38,6 +38,8 @@ class App {
 
 std::string Text(HWND h);              // GBK
 HWND Control(HWND window, int id);
+// First child control whose caption is exactly this text (GBK).
+HWND ControlByCaption(HWND window, const std::string& caption);
 void Click(HWND control);              // BM_CLICK, posted
 void Menu(HWND window, int commandId); // WM_COMMAND of a menu item, posted
 std::string MessageText(HWND box);     // the text of a message box

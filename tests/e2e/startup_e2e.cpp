@@ -19,6 +19,7 @@ TEST_F(StartupE2E, FirstStartShowsPathSetupAndStoresDefaults) {
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = app.Window(kPathDialogClass, true)) != nullptr; }));
   EXPECT_EQ(Text(dialog), "Larderkeep");
+  EXPECT_EQ(ControlByCaption(dialog, "确认"), Control(dialog, pd::按钮1));
   ASSERT_NE(app.Main(), nullptr);
   EXPECT_FALSE(IsWindowVisible(app.Main()));
   struct { const char* key; const char* value; } defaults[] = {
