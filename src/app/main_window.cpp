@@ -97,21 +97,13 @@ void MainWindow::EnableMenu(int id, bool on) {
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
-  static bool registered = false;
-  if (!registered) {
+  static bool controlsReady = false;
+  if (!controlsReady) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
-    wc.lpszClassName = kMainClass;
-    RegisterClassExW(&wc);
-    registered = true;
+    controlsReady = true;
   }
+  RegisterWindowClass(inst, kMainClass, MainProc);
   if (g_main) return nullptr;
   auto* mw = new MainWindow;
   mw->quitOnDestroy = opt.quitOnDestroy;

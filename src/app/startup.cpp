@@ -55,17 +55,7 @@ LRESULT CALLBACK IndicatorProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefW
 
 HWND CreateIndicatorWindow(MainWindow& mw) {
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(mw.hwnd, GWLP_HINSTANCE);
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = IndicatorProc;
-    wc.hInstance = inst;
-    wc.hbrBackground = GetSysColorBrush(COLOR_INFOBK);
-    wc.lpszClassName = kIndicatorClass;
-    RegisterClassExW(&wc);
-    registered = true;
-  }
+  RegisterWindowClass(inst, kIndicatorClass, IndicatorProc, COLOR_INFOBK);
   return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kIndicatorClass, L"", WS_POPUP | WS_BORDER,
                          0, 0, 180, 40, mw.hwnd, nullptr, inst, nullptr);
 }

@@ -43,6 +43,19 @@ HFONT UiFont() {
   return font;
 }
 
+void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int backgroundColor) {
+  WNDCLASSEXW wc{};
+  if (GetClassInfoExW(inst, name, &wc)) return;
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = inst;
+  wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(backgroundColor);
+  wc.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
+
 static const CtlSpec* Find(const CtlSpec* specs, size_t count, int id) {
   for (size_t i = 0; i < count; ++i)
     if (specs[i].id == id) return &specs[i];

@@ -21,6 +21,8 @@ struct CtlSpec {
 };
 
 HFONT UiFont();
+// Registers a window class of this program once (later calls do nothing).
+void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int backgroundColor = COLOR_BTNFACE);
 // Creates every control of the table, hidden ones included, in table order.
 void BuildControls(HWND window, const CtlSpec* specs, size_t count);
 // Window coordinates of a control of the table (its group boxes' origins added).
