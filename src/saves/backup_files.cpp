@@ -72,6 +72,11 @@ std::wstring TempFolder(const std::wstring& dir, const wchar_t* what, bool creat
 
 void RemoveTreeW(const std::wstring& p) { RemoveTree(A(p)); }
 
+// A copy, so a hook may replace itself while it runs.
+void CallCopyHook(const std::string& file) {
+  if (auto hook = g_copyHook) hook(file);
+}
+
 }  // namespace
 
 void SetCopyHookForTests(std::function<void(const std::string&)> hook) { g_copyHook = std::move(hook); }
@@ -89,7 +94,7 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
   if (!IsDirW(src)) {
     DWORD a = GetFileAttributesW(src.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return false;
-    if (g_copyHook) g_copyHook(source);
+    CallCopyHook(source);
     return CopyFileW(src.c_str(), dst.c_str(), FALSE) != 0;
   }
   // A target inside the source would be copied into itself without end.
@@ -137,7 +142,7 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
   for (const Folder& folder : folders) {
     for (const std::wstring& name : folder.files) {
       std::wstring from = src + folder.rel + name;
-      if (g_copyHook) g_copyHook(A(from));
+      if (g_copyHook) CallCopyHook(A(from));
       if (!CopyFileW(from.c_str(), (dst + folder.rel + name).c_str(), FALSE)) return false;
       if (processEvents) PumpPendingMessages();
     }
