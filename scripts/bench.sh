@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every benchmark (build/win/bench_*.exe) under Wine on a private Xvfb display with
+# its own Wine prefix; each prints its figures as ratios to a peer measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/wine-env.sh
+
+prefix="$PWD/build/wineprefix-bench"
+cleanup() {
+  WINEPREFIX="$prefix" wineserver64 -k >/dev/null 2>&1 || true
+  [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+lk_xvfb
+lk_prefix "$prefix"
+wineserver64 -p >/dev/null 2>&1 || true
+"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+
+shopt -s nullglob
+benches=(build/win/bench_*.exe)
+[ ${#benches[@]} -gt 0 ] || { echo "no benchmarks built" >&2; exit 1; }
+for b in "${benches[@]}"; do
+  echo "== $(basename "$b" .exe)"
+  "$WINE" "$b" </dev/null
+done
