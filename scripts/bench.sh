@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Runs every benchmark under Wine on a private Xvfb; each prints its ratio to a peer.
+# Runs every benchmark (build/win/bench_*.exe) under Wine on a private Xvfb display with
+# its own Wine prefix; each prints its figures as ratios to a peer measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-env.sh
+
 prefix="$PWD/build/wineprefix-bench"
-trap 'WINEPREFIX="$prefix" wineserver64 -k >/dev/null 2>&1 || true; kill "${LK_XVFB_PID:-}" 2>/dev/null || true' EXIT
+cleanup() {
+  WINEPREFIX="$prefix" wineserver64 -k >/dev/null 2>&1 || true
+  [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
 lk_xvfb
 lk_prefix "$prefix"
 wineserver64 -p >/dev/null 2>&1 || true
 "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
-for b in build/win/bench_*.exe; do
-  case "$b" in *bench_peer_*) continue ;; esac
-  "$WINE" "$b"
+
+shopt -s nullglob
+benches=(build/win/bench_*.exe)
+[ ${#benches[@]} -gt 0 ] || { echo "no benchmarks built" >&2; exit 1; }
+for b in "${benches[@]}"; do
+  case "$b" in *bench_peer_*) continue ;; esac  # peers are started by the benchmarks
+  echo "== $(basename "$b" .exe)"
+  "$WINE" "$b" </dev/null
 done

@@ -1,0 +1,207 @@
+// One backup and one restore of a synthetic save tree with the program's own functions,
+// each timed against `xcopy /E /I /Y` of the same tree under the same Wine in the same
+// run; and the backup list filled from a folder of 5,000 backups, against a bare
+// enumeration of that folder. Prints medians and ratios.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/fileops.h"
+#include "base/wintext.h"
+#include "saves/backup_files.h"
+#include "saves/backup_list.h"
+
+using namespace lk;
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return (double)c.QuadPart * 1000.0 / (double)freq.QuadPart;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Put(const std::string& path, size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[i] = (char)(seed >> 16);
+  }
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+// Slot files, a profile, nested mod folders with a few hundred small files, one 20 MB file.
+void MakeSaveTree(const std::string& save) {
+  CreateDir(save);
+  for (int i = 1; i <= 4; ++i) Put(save + "\\survival_" + std::to_string(i), 150000 + i * 20000, i);
+  Put(save + "\\profile", 4000, 7);
+  Put(save + "\\boot_modindex", 600, 8);
+  Put(save + "\\saveindex", 2500, 9);
+  Put(save + "\\big_world", 20 * 1024 * 1024, 10);
+  CreateDir(save + "\\mods");
+  unsigned seed = 100;
+  for (int m = 0; m < 12; ++m) {
+    std::string mod = save + "\\mods\\mod" + std::to_string(m);
+    CreateDir(mod);
+    CreateDir(mod + "\\scripts");
+    CreateDir(mod + "\\scripts\\prefabs");
+    CreateDir(mod + "\\images");
+    for (int f = 0; f < 25; ++f) {
+      std::string dir = f % 3 == 0 ? mod + "\\scripts" : f % 3 == 1 ? mod + "\\scripts\\prefabs" : mod + "\\images";
+      Put(dir + "\\file" + std::to_string(f) + ".lua", 500 + (seed % 3500), seed);
+      ++seed;
+    }
+  }
+  CreateDir(save + "\\empty");
+}
+
+// xcopy of the tree, as a separate process, waited for.
+bool Xcopy(const std::string& from, const std::string& to) {
+  std::wstring cmd = L"xcopy \"" + W(from) + L"\" \"" + W(to) + L"\" /E /I /Y";
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                           OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = si.hStdOutput = si.hStdError = nul;
+  PROCESS_INFORMATION pi{};
+  bool ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+  if (ok) {
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    ok = code == 0;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(nul);
+  return ok;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::string x, y;
+  return ReadFileBytes(a, x) && ReadFileBytes(b, y) && x == y;
+}
+
+}  // namespace
+
+int main() {
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::string root = A(tmp) + "lk_bench_backup_" + std::to_string(GetCurrentProcessId());
+  RemoveTree(root);
+  CreateDir(root);
+  std::string parent = root + "\\Klei";
+  std::string save = parent + "\\save";
+  CreateDir(parent);
+  MakeSaveTree(save);
+  std::string pristine = root + "\\pristine";
+  if (!Xcopy(save, pristine)) {
+    std::printf("xcopy did not run\n");
+    return 1;
+  }
+
+  const int kRounds = 7;
+  std::vector<double> backup, restore, xcopy;
+  for (int r = 0; r < kRounds; ++r) {
+    std::string name = "2013@1@1  0@0@" + std::to_string(r);
+    std::string peer = root + "\\xcopy" + std::to_string(r);
+    // Alternate which goes first, so neither always meets a warmer cache.
+    auto timeBackup = [&] {
+      double t = Now();
+      if (saves::MakeBackupFolder(save, parent, name) != saves::BackupResult::kDone) std::printf("backup failed\n");
+      backup.push_back(Now() - t);
+    };
+    auto timeXcopy = [&] {
+      double t = Now();
+      if (!Xcopy(save, peer)) std::printf("xcopy failed\n");
+      xcopy.push_back(Now() - t);
+    };
+    if (r % 2) {
+      timeXcopy();
+      timeBackup();
+    } else {
+      timeBackup();
+      timeXcopy();
+    }
+    double t = Now();
+    if (saves::RestoreFolder(parent + "\\" + name, save) != saves::RestoreResult::kDone) std::printf("restore failed\n");
+    restore.push_back(Now() - t);
+    if (!SameFile(save + "\\big_world", pristine + "\\big_world") ||
+        !SameFile(save + "\\mods\\mod11\\images\\file23.lua", pristine + "\\mods\\mod11\\images\\file23.lua"))
+      std::printf("restored save differs\n");
+    RemoveTree(parent + "\\" + name);
+    RemoveTree(peer);
+  }
+  // What xcopy spends on starting at all: a copy of an empty folder.
+  std::vector<double> start;
+  CreateDir(root + "\\nothing");
+  for (int r = 0; r < kRounds; ++r) {
+    double t = Now();
+    Xcopy(root + "\\nothing", root + "\\nothing" + std::to_string(r));
+    start.push_back(Now() - t);
+  }
+  double b = Median(backup), x = Median(xcopy), s = Median(restore), x0 = Median(start);
+  std::printf("save tree: 4 slots, 20 MB file, %d small files in nested folders; %d rounds, medians\n", 12 * 25,
+              kRounds);
+  std::printf("xcopy /E /I /Y        %8.1f ms\n", x);
+  std::printf("backup                %8.1f ms   ratio to xcopy %.2f\n", b, b / x);
+  std::printf("restore               %8.1f ms   ratio to xcopy %.2f\n", s, s / x);
+  std::printf("xcopy of an empty folder (its start-up) %.1f ms; without it: backup %.2f, restore %.2f\n", x0,
+              b / (x - x0), s / (x - x0));
+
+  // The list of a backup folder holding 5,000 backups.
+  std::string many = root + "\\many";
+  CreateDir(many);
+  for (int i = 0; i < 5000; ++i)
+    CreateDir(many + "\\2013@" + std::to_string(1 + i % 12) + "@" + std::to_string(1 + i % 28) + "  " +
+              std::to_string(i / 600) + "@" + std::to_string(i / 10 % 60) + "@" + std::to_string(i % 60) +
+              (i % 3 ? " [A]" : ""));
+  HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL,
+                              0, 0, 144, 152, host, nullptr, nullptr, nullptr);
+  ShowWindow(host, SW_SHOWNOACTIVATE);
+  std::vector<double> fill, bare;
+  for (int r = 0; r < kRounds; ++r) {
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    double t = Now();
+    saves::AppendBackupEntries(list, many);
+    UpdateWindow(list);
+    fill.push_back(Now() - t);
+    t = Now();
+    int n = 0;
+    WIN32_FIND_DATAW fd;
+    HANDLE f = FindFirstFileW(W(many + "\\*.*").c_str(), &fd);
+    if (f != INVALID_HANDLE_VALUE) {
+      do ++n;
+      while (FindNextFileW(f, &fd));
+      FindClose(f);
+    }
+    bare.push_back(Now() - t);
+    if (n != 5002 || SendMessageW(list, LB_GETCOUNT, 0, 0) != 5000) std::printf("list incomplete\n");
+  }
+  double fl = Median(fill), en = Median(bare);
+  std::printf("enumerate 5000        %8.1f ms\n", en);
+  std::printf("list of 5000 backups  %8.1f ms   ratio to enumeration %.2f\n", fl, fl / en);
+  DestroyWindow(host);
+  RemoveTree(root);
+  return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The backup list box and the captions that carry the backup buttons' state; shared by
+// the backup, restore and timed-backup handlers.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+
+namespace lk::saves {
+
+HWND BackupListBox(MainWindow& mw);
+int ListCount(HWND list);
+std::string ListText(HWND list, int index);
+void ListAdd(HWND list, const std::string& entry);
+void ListDelete(HWND list, int index);
+std::vector<int> SelectedIndexes(HWND list);  // ascending
+
+// Appends the entry of every backup found in folder, in enumeration order, drawing the
+// list once at the end rather than per entry.
+void AppendBackupEntries(HWND list, const std::string& folder);
+
+// Folder name of a list entry when it names a folder directly inside the backup folder;
+// empty otherwise.
+std::string FolderNameOf(const std::string& entry);
+
+// Captions set at run time follow the interface script; state captions are recognised
+// in either script.
+void SetCaption(HWND h, const std::string& text);
+bool CaptionIs(HWND h, const std::string& text);
+
+// The timed backup runs: the switch's caption ends with "开" or "開".
+bool TimedBackupOn(MainWindow& mw);
+
+}  // namespace lk::saves

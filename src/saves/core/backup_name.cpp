@@ -1,0 +1,89 @@
+#include "saves/core/backup_name.h"
+
+#include "base/core/gbk.h"
+
+namespace lk::saves {
+
+std::vector<std::string> SplitGbk(std::string_view s, char sep) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    if (IsGbkLead(c) && i + 1 < s.size()) {
+      parts.back().append(s.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (c == static_cast<unsigned char>(sep))
+      parts.emplace_back();
+    else
+      parts.back() += static_cast<char>(c);
+    ++i;
+  }
+  return parts;
+}
+
+std::string BackupName(const LocalTime& t) {
+  auto n = [](int v) { return std::to_string(v); };
+  return n(t.year) + "@" + n(t.month) + "@" + n(t.day) + "  " + n(t.hour) + "@" + n(t.minute) + "@" +
+         n(t.second);
+}
+
+std::string EntryOfFolderName(std::string_view name) {
+  std::vector<std::string> p = SplitGbk(name, '@');
+  if (p.size() != 5) return {};
+  std::string entry = p[0] + "/" + p[1] + "/" + p[2] + ":" + p[3] + ":" + p[4];
+  // Only entries that lead back to their folder are worth showing.
+  if (FolderNameOfEntry(entry) != name) return {};
+  return entry;
+}
+
+std::string FolderNameOfEntry(std::string_view entry) {
+  std::vector<std::string> abc = SplitGbk(entry, '/');
+  if (abc.size() != 3) return {};
+  std::vector<std::string> def = SplitGbk(abc[2], ':');
+  if (def.size() != 3) return {};
+  return abc[0] + "@" + abc[1] + "@" + def[0] + "@" + def[1] + "@" + def[2];
+}
+
+namespace {
+
+// Reads 1 to 5 digits at s[i]; false when there are none or more.
+bool Number(std::string_view s, size_t& i) {
+  size_t start = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i > start && i - start <= 5;
+}
+
+bool Literal(std::string_view s, size_t& i, std::string_view lit) {
+  if (s.substr(i, lit.size()) != lit) return false;
+  i += lit.size();
+  return true;
+}
+
+}  // namespace
+
+bool IsBackupName(std::string_view name) {
+  size_t i = 0;
+  if (!(Number(name, i) && Literal(name, i, "@") && Number(name, i) && Literal(name, i, "@") &&
+        Number(name, i) && Literal(name, i, "  ") && Number(name, i) && Literal(name, i, "@") &&
+        Number(name, i) && Literal(name, i, "@") && Number(name, i)))
+    return false;
+  return i == name.size() || name.substr(i) == kAutoSuffix;
+}
+
+bool IsAutomaticEntry(std::string_view entry) { return LastChar(entry) == "]"; }
+
+bool IsPlainFolderName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = name[i];
+    if (IsGbkLead(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
+
+}  // namespace lk::saves

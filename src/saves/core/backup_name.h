@@ -1,0 +1,42 @@
+#pragma once
+// Backup names and the list entries shown for them. A backup is a folder named after
+// the moment it was made; the list shows the same five numbers in a friendlier form
+// and every operation turns the entry back into the folder name.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/core/localtime.h"
+
+namespace lk::saves {
+
+// " [A]": appended to the names and entries of automatic backups.
+inline constexpr std::string_view kAutoSuffix = " [A]";
+
+// year@month@day, two blanks, hour@minute@second; no leading zeros.
+std::string BackupName(const LocalTime& t);
+
+// "2013@5@23  9@5@7" -> "2013/5/23  9:5:7". Empty for names that do not split into
+// exactly five parts at "@" (those are not listed).
+std::string EntryOfFolderName(std::string_view name);
+
+// The inverse: "2013/5/23  9:5:7" -> "2013@5@23  9@5@7". Empty when the entry is not
+// three pieces at "/" with three pieces at ":" in the last one.
+std::string FolderNameOfEntry(std::string_view entry);
+
+// Exactly the shape this program gives its backups: six numbers of up to five digits,
+// "N@N@N  N@N@N", optionally followed by " [A]". Only such folders are ever removed.
+bool IsBackupName(std::string_view name);
+
+// An automatic backup's entry: it ends with "]".
+bool IsAutomaticEntry(std::string_view entry);
+
+// One folder name, never a path: not empty, not "." or "..", no backslash or slash
+// (trail bytes of double-byte characters are not separators), no drive colon.
+bool IsPlainFolderName(std::string_view name);
+
+// Splits GBK text at a single-byte separator, never inside a double-byte character
+// ("@" is 0x40, which is also a valid trail byte).
+std::vector<std::string> SplitGbk(std::string_view s, char sep);
+
+}  // namespace lk::saves

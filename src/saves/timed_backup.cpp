@@ -1,0 +1,122 @@
+// The timed backup, its minutes box, and overwrite mode with its pruning.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <climits>
+
+#include "base/core/gbk.h"
+#include "base/core/textconv.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "saves/backup_files.h"
+#include "saves/backup_list.h"
+#include "saves/backups.h"
+#include "saves/core/backup_name.h"
+#include "saves/limit_dialog.h"
+#include "saves/location.h"
+
+namespace lk::saves {
+
+namespace set = settings;
+
+namespace {
+// Ticks of 500 ms in the minutes of the box; 0 for a box that holds no positive number.
+int TicksOfMinutes(const std::string& text) {
+  long long minutes = ToInt(text);
+  if (minutes <= 0) return 0;
+  return minutes > INT_MAX / 120 ? INT_MAX : (int)(minutes * 120);
+}
+}  // namespace
+
+void OnTimedSwitch(MainWindow& mw) {
+  if (!FolderExists(DialogFolderText(mw) + mw.loc.saveLeaf)) {
+    Error("您还没有游戏进度。");
+    return;
+  }
+  HWND sw = mw.Ctl(mw::按钮_定时备份);
+  HWND bar = mw.Ctl(mw::进度条1);
+  std::string caption = GetText(sw);
+  std::string last = LastChar(caption);
+  if (last == "关" || last == "關") {
+    int ticks = TicksOfMinutes(GetText(mw.Ctl(mw::编辑框1)));
+    if (ticks <= 0) return;  // no interval to count to
+    SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "開" : "开"));
+    Enable(mw.Ctl(mw::编辑框1), false);
+    Enable(mw.Ctl(mw::按钮1), false);
+    SendMessageW(bar, PBM_SETRANGE32, 0, ticks);
+    mw.SetTimerInterval(kTimedBackup, 500);
+  } else {
+    SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "關" : "关"));
+    Enable(mw.Ctl(mw::按钮1), true);
+    Enable(mw.Ctl(mw::编辑框1), true);
+    mw.SetTimerInterval(kTimedBackup, 0);
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
+  }
+}
+
+void OnTimedTick(MainWindow& mw) {
+  HWND bar = mw.Ctl(mw::进度条1);
+  int pos = (int)SendMessageW(bar, PBM_GETPOS, 0, 0) + 1;
+  SendMessageW(bar, PBM_SETPOS, pos, 0);
+  if ((int)SendMessageW(bar, PBM_GETPOS, 0, 0) != (int)SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) return;
+  SendMessageW(bar, PBM_SETPOS, 0, 0);
+  mw.backup.automatic = true;
+  BackUp(mw, true);
+  mw.backup.automatic = false;
+}
+
+void OnMinutesChanged(MainWindow& mw) {
+  std::string text = GetText(mw.Ctl(mw::编辑框1));
+  if (!text.empty()) set::Set("TimeRemaining", text);
+  // Without a positive number of minutes there is nothing to count to.
+  Enable(mw.Ctl(mw::按钮_定时备份), TicksOfMinutes(text) > 0);
+}
+
+void OnOverwriteMenu(MainWindow& mw) {
+  if (mw.MenuChecked(mi::覆盖模式)) {
+    set::Set("owMode", "0");
+    mw.CheckMenu(mi::覆盖模式, false);
+    mw.EnableMenu(mi::排除条件设置, false);
+  } else {
+    set::Set("owMode", "1");
+    mw.CheckMenu(mi::覆盖模式, true);
+    mw.EnableMenu(mi::排除条件设置, true);
+  }
+}
+
+void OnLimitMenu(MainWindow& mw) { RunLimitDialog(mw); }
+
+void OverwritePruning(MainWindow& mw) {
+  if (!mw.MenuChecked(mi::覆盖模式) || !TimedBackupOn(mw)) return;
+  // Automatic backups: entries ending with "]" whose folder is one of ours.
+  HWND list = BackupListBox(mw);
+  int count = 0, first = -1;
+  std::string firstName;
+  for (int i = 0, n = ListCount(list); i < n; ++i) {
+    std::string entry = ListText(list, i);
+    if (!IsAutomaticEntry(entry)) continue;
+    std::string name = FolderNameOfEntry(entry);
+    if (!IsBackupName(name)) continue;
+    if (count++ == 0) {
+      first = i;
+      firstName = name;
+    }
+  }
+  if (count <= mw.backup.overwriteLimit || first < 0) return;
+  if (RemoveBackup(BackupFolder(mw), firstName)) ListDelete(list, first);
+}
+
+void ApplyMinutesAtStart(MainWindow& mw) { SetText(mw.Ctl(mw::编辑框1), set::Get("TimeRemaining", "10")); }
+
+void ApplyOverwriteAtStart(MainWindow& mw) {
+  if (set::Get("owMode") == "1") {
+    mw.CheckMenu(mi::覆盖模式, true);
+    mw.EnableMenu(mi::排除条件设置, true);
+  }
+  std::string limit = set::Get("owMAX");
+  if (!limit.empty()) mw.backup.overwriteLimit = ToInt(limit);
+}
+
+}  // namespace lk::saves

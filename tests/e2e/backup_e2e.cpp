@@ -1,0 +1,196 @@
+// Backups made, restored and deleted through the real program's buttons.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ids.h"
+#include "base/core/gbk.h"
+#include "base/fileops.h"
+#include "base/wintext.h"
+#include "e2e/driver.h"
+#include "saves/core/backup_name.h"
+
+namespace lk::e2e {
+namespace {
+
+// The save parent the program uses for edition 11+ in this prefix.
+std::string Documents() {
+  wchar_t docs[MAX_PATH] = {};
+  SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
+  return WithoutBackslash(A(docs));
+}
+std::string KleiFolder() { return Documents() + "\\Klei\\DoNotStarve"; }
+std::string SaveFolder() { return KleiFolder() + "\\save"; }
+
+void Put(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+std::string Get(const std::string& path) {
+  std::string out;
+  ReadFileBytes(path, out);
+  return out;
+}
+
+// A small save: two slots and a nested folder.
+void MakeSave(const std::string& folder, const std::string& tag) {
+  CreateDir(folder);
+  CreateDir(folder + "\\mods");
+  Put(folder + "\\profile", "profile " + tag);
+  Put(folder + "\\survival_1", "slot " + tag);
+  Put(folder + "\\mods\\cfg", "cfg " + tag);
+}
+
+std::vector<std::string> FolderNames(const std::string& dir) {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW(W(dir + "\\*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::wstring n = fd.cFileName;
+    if (n != L"." && n != L".." && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) out.push_back(A(n));
+  } while (FindNextFileW(f, &fd));
+  FindClose(f);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int Count(HWND list) { return (int)SendMessageW(list, LB_GETCOUNT, 0, 0); }
+
+std::string Entry(HWND list, int i) {
+  wchar_t buf[512] = {};
+  SendMessageW(list, LB_GETTEXT, i, (LPARAM)buf);
+  return A(buf);
+}
+
+class BackupE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDataFolder();
+    RemoveTree(KleiFolder());
+    CreateDir(Documents() + "\\Klei");
+    CreateDir(KleiFolder());
+    WriteSetting("GameVersion", "11+");
+  }
+  void TearDown() override {
+    if (app.Running()) {
+      PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+      app.WaitExit();
+    }
+    app.Kill();
+    RemoveTree(KleiFolder());
+    RemoveDirectoryW(W(Documents() + "\\Klei").c_str());  // only when empty
+    ResetDataFolder();
+  }
+
+  // Starts the program and waits for its main window with the list filled.
+  void StartAndWait(int entries) {
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }));
+    list = Control(main, mw::列表框1);
+    ASSERT_TRUE(WaitFor([&] { return Count(list) == entries; })) << Count(list);
+  }
+  // Posted messages run in order: once a selection posted after the clicks shows in the
+  // minutes box, the clicks have run too.
+  void Barrier() {
+    HWND edit = Control(main, mw::编辑框1);
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    PostMessageW(edit, EM_SETSEL, 0, 1);
+    ASSERT_TRUE(WaitFor([&] {
+      DWORD sel = (DWORD)SendMessageW(edit, EM_GETSEL, 0, 0);
+      return LOWORD(sel) == 0 && HIWORD(sel) == 1;
+    }));
+    PostMessageW(edit, EM_SETSEL, 0, 0);
+  }
+  void ClickWhenCaption(int id, const std::string& caption) {
+    HWND b = Control(main, id);
+    ASSERT_TRUE(WaitFor([&] { return Text(b) == caption; })) << Text(b);
+  }
+
+  App app;
+  HWND main = nullptr;
+  HWND list = nullptr;
+};
+
+TEST_F(BackupE2E, TwoPressesWithinASecondMakeOneBackup) {
+  MakeSave(SaveFolder(), "now");
+  StartAndWait(0);
+  HWND button = Control(main, mw::按钮_备份);
+  Click(button);
+  Click(button);
+  Barrier();
+  ASSERT_EQ(Count(list), 1);
+  auto folders = FolderNames(KleiFolder());
+  ASSERT_EQ(folders.size(), 2u);  // the save and one backup
+  std::string backup = folders[0] == "save" ? folders[1] : folders[0];
+  EXPECT_TRUE(saves::IsBackupName(backup)) << backup;
+  EXPECT_EQ(backup.find(" [A]"), std::string::npos);
+  // Shaped like "2013/5/23  9:5:7" and leading back to the folder.
+  std::string entry = Entry(list, 0);
+  EXPECT_EQ(saves::FolderNameOfEntry(entry), backup);
+  EXPECT_EQ(std::count(entry.begin(), entry.end(), '/'), 2);
+  EXPECT_EQ(std::count(entry.begin(), entry.end(), ':'), 2);
+  EXPECT_NE(entry.find("  "), std::string::npos);
+  std::string copy = KleiFolder() + "\\" + backup;
+  EXPECT_EQ(Get(copy + "\\profile"), "profile now");
+  EXPECT_EQ(Get(copy + "\\survival_1"), "slot now");
+  EXPECT_EQ(Get(copy + "\\mods\\cfg"), "cfg now");
+  EXPECT_EQ(app.MessageBoxWindow(), nullptr);
+}
+
+TEST_F(BackupE2E, ProtectedRestoreNeedsASecondClick) {
+  MakeSave(SaveFolder(), "current");
+  MakeSave(KleiFolder() + "\\2013@5@23  9@5@7", "backup");
+  StartAndWait(1);
+  EXPECT_EQ(Entry(list, 0), "2013/5/23  9:5:7");
+  SendMessageW(list, LB_SETSEL, TRUE, 0);
+  Click(Control(main, mw::按钮_读取));
+  ClickWhenCaption(mw::按钮_读取, "确定读取?(3)");
+  EXPECT_EQ(Get(SaveFolder() + "\\profile"), "profile current");  // armed only
+  Click(Control(main, mw::按钮_读取));
+  HWND box = app.WaitMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageText(box), "读取成功。");
+  Answer(box, IDOK);
+  ClickWhenCaption(mw::按钮_读取, "读取选中备份");
+  EXPECT_EQ(Get(SaveFolder() + "\\profile"), "profile backup");
+  EXPECT_EQ(Get(SaveFolder() + "\\survival_1"), "slot backup");
+  EXPECT_EQ(Get(SaveFolder() + "\\mods\\cfg"), "cfg backup");
+  EXPECT_EQ(FolderNames(KleiFolder()), (std::vector<std::string>{"2013@5@23  9@5@7", "save"}));
+}
+
+TEST_F(BackupE2E, DeletingThreeSelectedEntriesRemovesExactlyTheirFolders) {
+  MakeSave(SaveFolder(), "current");
+  for (int s = 1; s <= 5; ++s) MakeSave(KleiFolder() + "\\2013@5@23  9@5@" + std::to_string(s), "b");
+  StartAndWait(5);
+  std::vector<std::string> chosen, kept{"save"};
+  for (int i = 0; i < 5; ++i) {
+    std::string name = saves::FolderNameOfEntry(Entry(list, i));
+    if (i % 2 == 0) {
+      SendMessageW(list, LB_SETSEL, TRUE, i);
+      chosen.push_back(name);
+    } else {
+      kept.push_back(name);
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  Click(Control(main, mw::按钮_删除));
+  ClickWhenCaption(mw::按钮_删除, "确定删除?(3)");
+  Click(Control(main, mw::按钮_删除));
+  ASSERT_TRUE(WaitFor([&] { return Count(list) == 2; }));
+  EXPECT_EQ(FolderNames(KleiFolder()), kept);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(saves::FolderNameOfEntry(Entry(list, i)), kept[i]);
+  EXPECT_EQ(Get(SaveFolder() + "\\profile"), "profile current");
+  EXPECT_EQ(app.MessageBoxWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace lk::e2e

@@ -1,0 +1,90 @@
+// Backup names, their list entries and the way back from an entry to its folder.
+#include <gtest/gtest.h>
+
+#include "base/core/gbk.h"
+#include "saves/core/backup_name.h"
+
+namespace lk::saves {
+namespace {
+
+TEST(BackupName, FromClockWithoutLeadingZeros) {
+  struct {
+    LocalTime t;
+    const char* name;
+  } cases[] = {
+      {{2013, 5, 23, 9, 5, 7}, "2013@5@23  9@5@7"},
+      {{2013, 12, 1, 0, 0, 0}, "2013@12@1  0@0@0"},
+      {{2024, 10, 31, 23, 59, 59}, "2024@10@31  23@59@59"},
+  };
+  for (auto& c : cases) EXPECT_EQ(BackupName(c.t), c.name);
+}
+
+TEST(BackupName, EntryAndItsInverse) {
+  struct {
+    const char* name;
+    const char* entry;
+  } cases[] = {
+      {"2013@5@23  9@5@7", "2013/5/23  9:5:7"},
+      {"2013@5@23  9@5@7 [A]", "2013/5/23  9:5:7 [A]"},
+      {"2024@10@31  23@59@59", "2024/10/31  23:59:59"},
+      // Not made by the program but five parts: listed, and they lead back.
+      {"my@old@save@copy@x", "my/old/save:copy:x"},
+      // "癅" is B0 40 and "閉" E9 5D: their trail bytes are "@" and "]".
+      {"癅1@2@3@4@5", "癅1/2/3:4:5"},
+      {"1@2@3@4@閉", "1/2/3:4:閉"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(EntryOfFolderName(c.name), c.entry) << c.name;
+    EXPECT_EQ(FolderNameOfEntry(c.entry), c.name) << c.entry;
+  }
+}
+
+TEST(BackupName, NamesThatAreNotFivePartsAreNotListed) {
+  for (const char* name : {"save", "a@b", "1@2@3@4", "1@2@3@4@5@6", "1@2@3  4@5@6@7", "@", "",
+                           "癅癅癅癅@x"})  // the second byte of 癅 is no separator
+    EXPECT_EQ(EntryOfFolderName(name), "") << name;
+}
+
+TEST(BackupName, EntriesThatDoNotSplitHaveNoFolder) {
+  for (const char* entry : {"", "2013/5/23", "2013/5/23  9:5", "2013/5/23/1  9:5:7", "a/b/c:d:e:f", "/",
+                            "2013:5:23  9:5:7"})
+    EXPECT_EQ(FolderNameOfEntry(entry), "") << entry;
+  // Pieces are not checked here; the callers decide what they may touch.
+  EXPECT_EQ(FolderNameOfEntry("..\\..\\x/1/2  3:4:5"), "..\\..\\x@1@2  3@4@5");
+}
+
+TEST(BackupName, OnlyTheProgramsOwnShapeIsABackupName) {
+  for (const char* name : {"2013@5@23  9@5@7", "2013@5@23  9@5@7 [A]", "1@1@1  0@0@0", "99999@12@31  23@59@59"})
+    EXPECT_TRUE(IsBackupName(name)) << name;
+  for (const char* name : {"", "save", "my@old@save@copy@x", "2013@5@23 9@5@7", "2013@5@23  9@5@7 [B]",
+                           "2013@5@23  9@5@7 [A] [A]", "2013@5@23  9@5@7\\..", "..\\2013@5@23  9@5@7",
+                           "2013@5@23  9@5@", "123456@5@23  9@5@7", "2013@5@23  9@5@7 ", "C:\\",
+                           "2013@-5@23  9@5@7"})
+    EXPECT_FALSE(IsBackupName(name)) << name;
+}
+
+TEST(BackupName, AutomaticEntriesEndWithABracket) {
+  EXPECT_TRUE(IsAutomaticEntry("2013/5/23  9:5:7 [A]"));
+  EXPECT_TRUE(IsAutomaticEntry("x]"));
+  EXPECT_FALSE(IsAutomaticEntry("2013/5/23  9:5:7"));
+  EXPECT_FALSE(IsAutomaticEntry(""));
+  EXPECT_FALSE(IsAutomaticEntry("1/2/3:4:閉"));  // E9 5D ends in the byte of "]"
+}
+
+TEST(BackupName, PlainFolderNames) {
+  for (const char* name : {"2013@5@23  9@5@7", "饥荒運行", "a b", "閉"}) EXPECT_TRUE(IsPlainFolderName(name)) << name;
+  for (const char* name : {"", ".", "..", "a\\b", "..\\x", "a/b", "C:", "運\\x"})
+    EXPECT_FALSE(IsPlainFolderName(name)) << name;
+}
+
+TEST(BackupName, SplitNeverCutsADoubleByteCharacter) {
+  auto parts = SplitGbk("癅@運@", '@');
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], "癅");
+  EXPECT_EQ(parts[1], "運");
+  EXPECT_EQ(parts[2], "");
+  EXPECT_EQ(SplitGbk("", '@').size(), 1u);
+}
+
+}  // namespace
+}  // namespace lk::saves
