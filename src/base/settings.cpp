@@ -24,14 +24,19 @@ std::string SpecialFolder() {
     std::lock_guard<std::mutex> l(g_overrideLock);
     if (!g_specialOverride.empty()) return WithBackslash(g_specialOverride);
   }
-  std::string folder;
-  PIDLIST_ABSOLUTE pidl = nullptr;
-  if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAM_FILES, &pidl)) && pidl) {
-    wchar_t buf[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(pidl, buf)) folder = A(buf);
-    CoTaskMemFree(pidl);
-  }
-  return WithBackslash(folder);
+  // Asked of the shell once: the settings file is resolved at every access, and the
+  // Program Files folder does not move while the program runs.
+  static const std::string folder = [] {
+    std::string f;
+    PIDLIST_ABSOLUTE pidl = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAM_FILES, &pidl)) && pidl) {
+      wchar_t buf[MAX_PATH] = {};
+      if (SHGetPathFromIDListW(pidl, buf)) f = A(buf);
+      CoTaskMemFree(pidl);
+    }
+    return WithBackslash(f);
+  }();
+  return folder;
 }
 
 std::string ExePath() {
