@@ -302,6 +302,22 @@ TEST_F(GameControlTest, RunWithoutGameRootAsksAndLeavesARunningGameAlone) {
   EXPECT_TRUE(Alive(running));
 }
 
+TEST_F(GameControlTest, RestartOfferRestartsOnlyOnOk) {
+  OpenWithGameRoot();
+  const std::string text = "读取成功。\r\n请重启游戏以刷新存档。\r\n\r\n按下确认钮将重启。";
+  prompter.answers = {IDCANCEL, IDOK};
+  game::RestartOffer(*mw, text);
+  EXPECT_TRUE(started.empty());
+  game::RestartOffer(*mw, text);
+  EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
+  ASSERT_EQ(prompter.messages.size(), 2u);
+  for (const auto& m : prompter.messages) {
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.title, "");
+    EXPECT_EQ(m.type & (MB_TYPEMASK | MB_DEFMASK), UINT(MB_OKCANCEL | MB_DEFBUTTON2));
+  }
+}
+
 TEST_F(GameControlTest, PauseStopsTheHeartbeatAndResumeRestartsIt) {
   OpenWithGameRoot();
   game::PauseToggle(*mw);  // no game: nothing happens
