@@ -218,14 +218,13 @@ class GameControlTest : public AppTest {
   void Click(int id) { SendMessageW(Button(id), BM_CLICK, 0, 0); }
   void Poll() { RunTimer(*mw, kStatusTimer); }
 
+  std::string Temp(const std::string& name) { return *dir_ / name; }
+
   std::string root, bin;
 
  private:
   TempDir* dir_ = nullptr;
   std::vector<HANDLE> handles_;
-
- protected:
-  std::string Temp(const std::string& name) { return *dir_ / name; }
 };
 
 TEST_F(GameControlTest, RunWritesTheMissingLauncherAndStartsTheGameInBin) {

@@ -7,7 +7,6 @@
 #include "base/fileops.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
-#include "game/game_control.h"
 #include "saves/location.h"
 #include "support.h"
 
