@@ -1,5 +1,7 @@
 #include "game/process.h"
 
+#include <vector>
+
 #include "base/core/gbk.h"
 
 namespace lk::proc {
@@ -32,10 +34,8 @@ std::string ExeNameOf(DWORD pid) {
 
 namespace {
 struct FindCtx {
-  const std::string* name;
+  std::vector<DWORD> pids;  // processes running that executable
   HWND found;
-  DWORD lastPid;
-  bool lastMatch;
 };
 
 BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
@@ -43,20 +43,24 @@ BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
   if (!IsWindowVisible(hwnd)) return TRUE;
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != ctx->lastPid) {
-    ctx->lastPid = pid;
-    ctx->lastMatch = EqualsNoCase(ExeNameOf(pid), *ctx->name);
-  }
-  if (ctx->lastMatch) {
-    ctx->found = hwnd;
-    return FALSE;
+  for (DWORD p : ctx->pids) {
+    if (p == pid) {
+      ctx->found = hwnd;
+      return FALSE;
+    }
   }
   return TRUE;
 }
 }  // namespace
 
 HWND FindWindowOf(const std::string& exeName) {
-  FindCtx ctx{&exeName, nullptr, 0, false};
+  // One snapshot for the whole walk: the poll and the single-instance check run this.
+  FindCtx ctx{{}, nullptr};
+  ForEachProcess([&](DWORD pid, const std::string& name) {
+    if (EqualsNoCase(name, exeName)) ctx.pids.push_back(pid);
+    return true;
+  });
+  if (ctx.pids.empty()) return nullptr;
   EnumWindows(FindProc, reinterpret_cast<LPARAM>(&ctx));
   return ctx.found;
 }

@@ -251,17 +251,23 @@ bool FolderExists(const std::string& path) {
 }
 
 bool EnsureGameRoot(MainWindow& mw) {
-  if (!mw.loc.gameRoot.empty()) return true;
+  // Callable from a hotkey's worker: the game root is read and set on the UI thread,
+  // the questions and the launcher write stay on the calling thread.
+  std::string root;
+  RunOnUi([&] { root = mw.loc.gameRoot; });
+  if (!root.empty()) return true;
   if (Msg("本功能需要指定一次游戏根目录。", "", MB_OKCANCEL) != IDOK) return false;
-  mw.loc.gameRoot = ChooseFolder("请选择饥荒主目录。");
-  if (!mw.loc.gameRoot.empty() && FileExists(mw.loc.gameRoot + "\\bin\\dontstarve_steam.exe")) {
+  // A drive root comes back as "D:\"; the game root is kept without the backslash.
+  root = WithoutBackslash(ChooseFolder("请选择饥荒主目录。"));
+  if (!root.empty() && FileExists(root + "\\bin\\dontstarve_steam.exe")) {
+    RunOnUi([&] { mw.loc.gameRoot = root; });
     Msg("设置成功。", "");
-    set::Set("GamePath", mw.loc.gameRoot);
-    game::WriteLauncher(mw.loc.gameRoot);
+    set::Set("GamePath", root);
+    game::WriteLauncher(root);
     return true;
   }
   Msg("设置失败。", "");
-  mw.loc.gameRoot.clear();
+  RunOnUi([&] { mw.loc.gameRoot.clear(); });
   return false;
 }
 

@@ -1,0 +1,466 @@
+// Game control against the fake game, as real processes: a game root whose name holds a
+// character with the GBK trail byte 0x5C, the fake game in its bin folder.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "app/ids.h"
+#include "base/core/gbk.h"
+#include "base/fileops.h"
+#include "base/shell.h"
+#include "base/uitask.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "game/game_control.h"
+#include "game/process.h"
+#include "support.h"
+
+namespace lk::test {
+namespace {
+
+constexpr DWORD kPatienceMs = 15000;  // a ceiling for "eventually", not a speed limit
+
+std::string TestExeFolder() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring dir(self);
+  dir.resize(dir.find_last_of(L'\\'));
+  return A(dir);
+}
+std::string FakeGameImage() { return TestExeFolder() + "\\fakes\\dontstarve_steam.exe"; }
+std::string LauncherImage() { return ReadFile(TestExeFolder() + "\\Larderkeep_DSLauncher.exe"); }
+
+// Whole file, opened with full sharing: the fake game may be writing it.
+std::string ReadShared(const std::string& path) {
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string out;
+  char buf[256];
+  DWORD got = 0;
+  while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  CloseHandle(h);
+  return out;
+}
+
+bool Eventually(const std::function<bool()>& pred) {
+  for (DWORD waited = 0; waited < kPatienceMs; waited += 20) {
+    if (pred()) return true;
+    Sleep(20);
+  }
+  return pred();
+}
+
+std::wstring FromUtf8(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), w.data(), n);
+  return w;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  auto longForm = [](std::wstring p) {
+    wchar_t buf[MAX_PATH * 2];
+    DWORD n = GetLongPathNameW(p.c_str(), buf, MAX_PATH * 2);
+    if (n > 0 && n < MAX_PATH * 2) p.assign(buf, n);
+    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+    return p;
+  };
+  return CompareStringOrdinal(longForm(a).c_str(), -1, longForm(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The fake game's own visible window.
+HWND VisibleWindowOf(DWORD pid) {
+  struct Ctx {
+    DWORD pid;
+    HWND found;
+  } ctx{pid, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (owner != c->pid || std::wstring(cls) != L"LarderkeepFakeGame") return TRUE;
+        c->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&ctx));
+  return ctx.found;
+}
+
+// Ends every process of that executable name (the fake games this test started; the
+// Wine prefix of the tests holds no others) and waits until each is gone.
+void EndAll(const std::string& exeName) {
+  proc::ForEachProcess([&](DWORD pid, const std::string& name) {
+    if (EqualsNoCase(name, exeName)) {
+      if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        TerminateProcess(h, 1);
+        WaitForSingleObject(h, kPatienceMs);
+        CloseHandle(h);
+      }
+    }
+    return true;
+  });
+}
+
+// Runs fn on a thread of its own, as a hotkey does, while this (the UI) thread
+// handles the messages it sends.
+void OnWorker(const std::function<void()>& fn) {
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    fn();
+    done = true;
+  });
+  while (!done) {
+    PumpPendingMessages();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  t.join();
+}
+
+class GameControlTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    dir_ = new TempDir("game");
+    root = *dir_ / TrickyName();
+    bin = root + "\\bin";
+    ASSERT_TRUE(CreateDir(root));
+    ASSERT_TRUE(CreateDir(bin));
+    ASSERT_TRUE(CopyFileW(W(FakeGameImage()).c_str(), W(bin + "\\dontstarve_steam.exe").c_str(), FALSE));
+  }
+
+  void TearDown() override {
+    AppTest::TearDown();  // closes the main window first: its exit step resumes the game
+    for (HANDLE h : handles_) CloseHandle(h);
+    EndAll("larderkeep_dslauncher.exe");
+    EndAll(proc::kGameExe);
+    EndAll("notes.exe");
+    delete dir_;
+  }
+
+  // A main window that knows the game root and shows itself.
+  void OpenWithGameRoot() {
+    OpenMain();  // prepares the data folder
+    SetSetting("GamePath", root);
+    SetSetting("GameVersion", "11+");
+    CloseMain();
+    OpenMain();
+    ASSERT_EQ(mw->loc.gameRoot, root);
+  }
+
+  // Starts a copy of the fake game as <folder>\<exe> from the temporary folder (never from
+  // its own), and waits until its window exists.
+  DWORD StartFake(const std::string& folder, const std::string& exe, const std::string& args = "") {
+    CreateDir(folder);
+    std::string path = folder + "\\" + exe;
+    if (!FileExists(path)) CopyFileW(W(FakeGameImage()).c_str(), W(path).c_str(), FALSE);
+    RemoveFile(folder + "\\fake_pid.txt");
+    std::wstring cmd = L"\"" + W(path) + L"\" " + W(args);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(W(path).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        W(dir_->path()).c_str(), &si, &pi)) {
+      ADD_FAILURE() << "could not start " << path;
+      return 0;
+    }
+    CloseHandle(pi.hThread);
+    handles_.push_back(pi.hProcess);
+    EXPECT_TRUE(Eventually([&] { return FileExists(folder + "\\fake_pid.txt"); }));
+    return pi.dwProcessId;
+  }
+  DWORD StartGame(const std::string& args = "") { return StartFake(bin, "dontstarve_steam.exe", args); }
+
+  // The game that the launcher started: its process id once it has a window.
+  DWORD LaunchedGame() {
+    if (!Eventually([&] { return FileExists(bin + "\\fake_pid.txt"); })) return 0;
+    return std::stoul(ReadShared(bin + "\\fake_pid.txt"));
+  }
+
+  static bool Alive(DWORD pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!h) return false;
+    bool alive = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return alive;
+  }
+  static bool Ends(DWORD pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!h) return true;
+    bool ended = WaitForSingleObject(h, kPatienceMs) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return ended;
+  }
+
+  unsigned long Heartbeat() {
+    std::string s = ReadShared(bin + "\\fake_heartbeat.txt");
+    return s.empty() ? 0 : std::stoul(s);
+  }
+  bool Beating() {
+    unsigned long now = Heartbeat();
+    return Eventually([&] { return Heartbeat() > now; });
+  }
+  bool Frozen() {
+    Sleep(200);  // a beat already under way may still land
+    unsigned long now = Heartbeat();
+    Sleep(500);  // ten beats of a running game
+    return Heartbeat() == now;
+  }
+
+  HWND Button(int id) { return mw->Ctl(id); }
+  void Click(int id) { SendMessageW(Button(id), BM_CLICK, 0, 0); }
+  void Poll() { RunTimer(*mw, kStatusTimer); }
+
+  std::string Temp(const std::string& name) { return *dir_ / name; }
+
+  std::string root, bin;
+
+ private:
+  TempDir* dir_ = nullptr;
+  std::vector<HANDLE> handles_;
+};
+
+TEST_F(GameControlTest, RunWritesTheMissingLauncherAndStartsTheGameInBin) {
+  OpenWithGameRoot();
+  SetProgramStarterForTests(nullptr);
+  ASSERT_FALSE(FileExists(game::LauncherPath(root)));
+  // Left over from an earlier game.
+  mw->game.transparencyApplied = true;
+  mw->game.gameSeen = true;
+
+  Click(mw::按钮_重启游戏);
+
+  EXPECT_EQ(ReadFile(game::LauncherPath(root)), LauncherImage());
+  DWORD pid = LaunchedGame();
+  ASSERT_NE(pid, 0u);
+  EXPECT_TRUE(SamePath(FromUtf8(ReadShared(bin + "\\fake_cwd.txt")), W(bin)))
+      << "the game must run in its bin folder";
+  EXPECT_FALSE(mw->game.transparencyApplied);
+  EXPECT_FALSE(mw->game.gameSeen);
+
+  // The next poll captures the new game's window.
+  Poll();
+  EXPECT_TRUE(mw->game.gameSeen);
+  EXPECT_EQ(mw->game.gameWindow, VisibleWindowOf(pid));
+  EXPECT_NE(mw->game.gameWindow, nullptr);
+}
+
+TEST_F(GameControlTest, RestartEndsTheRunningGameFirst) {
+  OpenWithGameRoot();
+  SetProgramStarterForTests(nullptr);
+  game::RunOrRestart(*mw);
+  DWORD first = LaunchedGame();
+  ASSERT_NE(first, 0u);
+  Poll();
+  ASSERT_EQ(mw->game.gameWindow, VisibleWindowOf(first));
+  game::PauseToggle(*mw);  // a paused game is ended all the same
+  ASSERT_TRUE(mw->game.paused);
+  RemoveFile(bin + "\\fake_pid.txt");
+
+  OnWorker([&] { game::RunOrRestart(*mw); });
+
+  EXPECT_TRUE(Ends(first));
+  DWORD second = LaunchedGame();
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(Alive(second));
+  EXPECT_FALSE(mw->game.paused);
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+  EXPECT_TRUE(Beating());
+  // The next poll follows the new game's window.
+  Poll();
+  EXPECT_EQ(mw->game.gameWindow, VisibleWindowOf(second));
+  EXPECT_NE(mw->game.gameWindow, nullptr);
+}
+
+TEST_F(GameControlTest, RunWithoutGameRootAsksAndLeavesARunningGameAlone) {
+  OpenMain();
+  ASSERT_EQ(mw->loc.gameRoot, "");
+  DWORD running = StartGame();
+
+  prompter.answers = {IDCANCEL};
+  game::RunOrRestart(*mw);
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(FileExists(game::LauncherPath(root)));
+
+  prompter.messages.clear();
+  prompter.answers = {IDOK};
+  prompter.folders = {root};
+  game::RunOrRestart(*mw);
+  EXPECT_TRUE(prompter.Showed("本功能需要指定一次游戏根目录。"));
+  EXPECT_TRUE(prompter.Showed("设置成功。"));
+  EXPECT_EQ(ReadFile(game::LauncherPath(root)), LauncherImage());
+  EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
+  EXPECT_TRUE(Alive(running));
+}
+
+TEST_F(GameControlTest, RestartOfferRestartsOnlyOnOk) {
+  OpenWithGameRoot();
+  const std::string text = "读取成功。\r\n请重启游戏以刷新存档。\r\n\r\n按下确认钮将重启。";
+  prompter.answers = {IDCANCEL, IDOK};
+  game::RestartOffer(*mw, text);
+  EXPECT_TRUE(started.empty());
+  game::RestartOffer(*mw, text);
+  EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
+  ASSERT_EQ(prompter.messages.size(), 2u);
+  for (const auto& m : prompter.messages) {
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.title, "");
+    EXPECT_EQ(m.type & (MB_TYPEMASK | MB_DEFMASK), UINT(MB_OKCANCEL | MB_DEFBUTTON2));
+  }
+}
+
+TEST_F(GameControlTest, PauseStopsTheHeartbeatAndResumeRestartsIt) {
+  OpenWithGameRoot();
+  game::PauseToggle(*mw);  // no game: nothing happens
+  EXPECT_FALSE(mw->game.paused);
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+
+  StartGame();
+  ASSERT_TRUE(Beating());
+  Click(mw::按钮_暂停游戏);
+  EXPECT_TRUE(mw->game.paused);
+  EXPECT_FALSE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+  EXPECT_TRUE(Frozen());
+
+  // The second press comes from a hotkey's thread.
+  OnWorker([&] { game::PauseToggle(*mw); });
+  EXPECT_FALSE(mw->game.paused);
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+  EXPECT_TRUE(Beating());
+}
+
+TEST_F(GameControlTest, HideHidesBothWindowsAndSuspendsTheGame) {
+  OpenWithGameRoot();
+  DWORD pid = StartGame();
+  Poll();
+  HWND game = VisibleWindowOf(pid);
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(mw->game.gameWindow, game);
+  ASSERT_TRUE(IsWindowVisible(mw->hwnd));
+
+  Click(mw::按钮_隐藏游戏);
+  EXPECT_TRUE(mw->game.hidden);
+  EXPECT_FALSE(IsWindowVisible(game));
+  EXPECT_FALSE(IsWindowVisible(mw->hwnd));
+  EXPECT_FALSE(IsEnabled(Button(mw::按钮_暂停游戏)));
+  EXPECT_TRUE(Frozen());
+
+  OnWorker([&] { game::HideToggle(*mw); });
+  EXPECT_FALSE(mw->game.hidden);
+  EXPECT_TRUE(IsWindowVisible(game));
+  EXPECT_TRUE(IsWindowVisible(mw->hwnd));
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_暂停游戏)));
+  EXPECT_TRUE(Beating());
+}
+
+TEST_F(GameControlTest, ForceCloseEndsTheGameAndTheNextPollClearsTheFlags) {
+  OpenWithGameRoot();
+  for (bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "hidden" : "paused");
+    DWORD pid = StartGame();
+    Poll();
+    if (hide)
+      game::HideToggle(*mw);
+    else
+      game::PauseToggle(*mw);
+    ASSERT_TRUE(mw->game.paused || mw->game.hidden);
+
+    OnWorker([&] { game::ForceClose(*mw); });
+    EXPECT_TRUE(Ends(pid));
+    Poll();
+    EXPECT_FALSE(mw->game.paused);
+    EXPECT_FALSE(mw->game.hidden);
+    EXPECT_FALSE(mw->game.gameSeen);
+    EXPECT_TRUE(IsEnabled(Button(mw::按钮_暂停游戏)));
+    EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+    // The main window stays hidden until the hide toggle brings it back alone.
+    EXPECT_EQ(IsWindowVisible(mw->hwnd) != 0, !hide);
+    game::HideToggle(*mw);
+    EXPECT_TRUE(IsWindowVisible(mw->hwnd));
+    EXPECT_FALSE(mw->game.hidden);
+  }
+}
+
+TEST_F(GameControlTest, ClosingTheMainWindowResumesAndShowsTheGame) {
+  for (bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "hidden" : "paused");
+    OpenWithGameRoot();
+    DWORD pid = StartGame();
+    Poll();
+    HWND game = VisibleWindowOf(pid);
+    ASSERT_NE(game, nullptr);
+    if (hide)
+      game::HideToggle(*mw);
+    else
+      game::PauseToggle(*mw);
+    ASSERT_TRUE(Frozen());
+
+    CloseMain();
+    EXPECT_TRUE(Beating());
+    EXPECT_TRUE(IsWindowVisible(game));
+    EndAll(proc::kGameExe);
+  }
+}
+
+TEST_F(GameControlTest, ProcessLookupsIgnoreLetterCase) {
+  const std::string folder = Temp("mixed case");
+  DWORD pid = StartFake(folder, "DontStarve_STEAM.Exe");
+  ASSERT_NE(pid, 0u);
+  for (const char* name : {"dontstarve_steam.exe", "DONTSTARVE_STEAM.EXE", "DontStarve_Steam.exe"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(proc::Exists(name));
+    EXPECT_EQ(proc::IdOf(name), pid);
+    EXPECT_EQ(proc::FindWindowOf(name), VisibleWindowOf(pid));
+  }
+  EXPECT_TRUE(EqualsNoCase(proc::ExeNameOf(pid), "dontstarve_steam.exe"));
+  for (const char* name : {"dontstarve_steam", "dontstarve_steam.ex", "xdontstarve_steam.exe"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(proc::Exists(name));
+    EXPECT_EQ(proc::FindWindowOf(name), nullptr);
+  }
+
+  EXPECT_TRUE(proc::EndByName("dontstarve_steam.exe"));
+  EXPECT_TRUE(Ends(pid));
+  EXPECT_FALSE(proc::Exists("dontstarve_steam.exe"));
+  EXPECT_FALSE(proc::EndByName("dontstarve_steam.exe"));
+
+  // A game without a visible window is found as a process, not as a window.
+  pid = StartFake(folder, "DontStarve_STEAM.Exe", "--no-window");
+  EXPECT_EQ(proc::IdOf("dontstarve_steam.exe"), pid);
+  EXPECT_EQ(proc::FindWindowOf("dontstarve_steam.exe"), nullptr);
+}
+
+TEST_F(GameControlTest, EndByNameOnlyTrustsATitleWhenTheProcessIsTheGame) {
+  // Another program whose window carries the game's file name as its title.
+  DWORD decoy = StartFake(Temp("editor"), "notes.exe", "--title dontstarve_steam.exe");
+  DWORD game = StartGame();
+  ASSERT_NE(decoy, 0u);
+  ASSERT_NE(game, 0u);
+  ASSERT_EQ(FindWindowW(nullptr, L"dontstarve_steam.exe"), VisibleWindowOf(decoy));
+
+  EXPECT_TRUE(proc::EndByName(proc::kGameExe));
+  EXPECT_TRUE(Ends(game));
+  EXPECT_TRUE(Alive(decoy));
+  EXPECT_FALSE(proc::EndByName(proc::kGameExe));
+  EXPECT_TRUE(Alive(decoy));
+  EndAll("notes.exe");
+
+  // A game window with that title is the one ended, before the process list's first game.
+  DWORD plain = StartGame();
+  DWORD titled = StartFake(Temp("second"), "dontstarve_steam.exe", "--title dontstarve_steam.exe");
+  ASSERT_NE(titled, 0u);
+  EXPECT_TRUE(proc::EndByName(proc::kGameExe));
+  EXPECT_TRUE(Ends(titled));
+  EXPECT_TRUE(Alive(plain));
+}
+
+}  // namespace
+}  // namespace lk::test
