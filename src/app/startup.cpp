@@ -165,6 +165,7 @@ bool Countdowns(MainWindow& mw) {
 }
 
 bool GameRoot(MainWindow& mw) {
+  game::SetGameRootAsker(saves::EnsureGameRoot);
   saves::LoadGameRootAtStart(mw);
   return true;
 }

@@ -12,7 +12,6 @@
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "game/process.h"
-#include "saves/location.h"
 
 namespace lk::game {
 
@@ -42,6 +41,12 @@ void StartGame(MainWindow& mw, const std::string& gameRoot) {
 
 }  // namespace
 
+namespace {
+GameRootAsker g_askGameRoot = nullptr;
+}  // namespace
+
+void SetGameRootAsker(GameRootAsker asker) { g_askGameRoot = asker; }
+
 void RunOrRestart(MainWindow& mw) {
   std::string root;
   RunOnUi([&] { root = mw.loc.gameRoot; });
@@ -51,7 +56,7 @@ void RunOrRestart(MainWindow& mw) {
     if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
   } else {
     // Asks for the game root and writes the launcher; a running game is left alone.
-    if (!saves::EnsureGameRoot(mw)) return;
+    if (!g_askGameRoot || !g_askGameRoot(mw)) return;
     RunOnUi([&] { root = mw.loc.gameRoot; });
   }
   StartGame(mw, root);

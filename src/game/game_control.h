@@ -7,6 +7,11 @@
 
 namespace lk::game {
 
+// How run-or-restart asks for an unknown game root (the program installs the path setup's
+// step at start; the game subsystem does not reach into the save folders itself).
+using GameRootAsker = bool (*)(MainWindow& mw);
+void SetGameRootAsker(GameRootAsker asker);
+
 void RunOrRestart(MainWindow& mw);
 void PauseToggle(MainWindow& mw);
 void ForceClose(MainWindow& mw);

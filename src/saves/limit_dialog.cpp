@@ -80,18 +80,7 @@ LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND CreateLimitDialog(MainWindow& mw) {
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(mw.hwnd, GWLP_HINSTANCE);
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = LimitProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kLimitDialogClass;
-    RegisterClassExW(&wc);
-    registered = true;
-  }
+  RegisterWindowClass(inst, kLimitDialogClass, LimitProc);
   RECT r{};
   GetWindowRect(mw.hwnd, &r);
   int x = (r.left + r.right) / 2 - 102, y = (r.top + r.bottom) / 2 - 72;

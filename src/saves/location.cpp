@@ -318,18 +318,7 @@ void TakeSaveFolderAtStart(MainWindow& mw) {
 
 HWND CreatePathDialog(MainWindow& mw) {
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(mw.hwnd, GWLP_HINSTANCE);
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DialogProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kPathDialogClass;
-    RegisterClassExW(&wc);
-    registered = true;
-  }
+  RegisterWindowClass(inst, kPathDialogClass, DialogProc);
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   mw.pathDialog = CreateWindowExW(WS_EX_DLGMODALFRAME, kPathDialogClass, W(kDesignTitle).c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU,
