@@ -300,7 +300,7 @@ bool BackupList(MainWindow& mw) {
 
 // Early versions installed the one-key save as a small main.lua that loaded the game's
 // own script, kept as main2.lua. Put the game's script back.
-bool OldOneKeySaveStub(MainWindow& mw) {
+bool OldOneKeySaveLoader(MainWindow& mw) {
   if (mw.loc.gameRoot.empty()) return true;
   std::string scripts = mw.loc.gameRoot + "\\data\\scripts\\";
   WIN32_FILE_ATTRIBUTE_DATA fa;
@@ -368,7 +368,7 @@ const Step kStartupSteps[] = {
     {"save folder", SaveFolder},
     {"ADV", Widen},
     {"backup list", BackupList},
-    {"old one-key save stub", OldOneKeySaveStub},
+    {"old one-key save loader", OldOneKeySaveLoader},
     {"first window", FirstWindow},
     {"random seed", RandomSeed},
     {"CHT", TraditionalInterface},

@@ -1,4 +1,5 @@
 // Backups made, restored and deleted through the real program's buttons.
+#include "common/test_util.h"
 #include <windows.h>
 #include <shlobj.h>
 
@@ -17,12 +18,8 @@
 namespace lk::e2e {
 namespace {
 
-// The save parent the program uses for edition 11+ in this prefix.
-std::string Documents() {
-  wchar_t docs[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-  return WithoutBackslash(A(docs));
-}
+std::string Documents() { return testutil::DocumentsFolder(); }
+
 std::string KleiFolder() { return Documents() + "\\Klei\\DoNotStarve"; }
 std::string SaveFolder() { return KleiFolder() + "\\save"; }
 

@@ -1,4 +1,5 @@
 // The save-folder choice and the game start of the real program, driven from outside.
+#include "common/test_util.h"
 #include <windows.h>
 #include <shlobj.h>
 
@@ -17,35 +18,9 @@
 namespace lk::e2e {
 namespace {
 
-std::string Documents() {
-  wchar_t buf[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, buf, CSIDL_PERSONAL, FALSE);
-  return A(buf);
-}
-
-std::string ReadShared(const std::string& path) {
-  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::string out;
-  char buf[256];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(h);
-  return out;
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  auto longForm = [](std::wstring p) {
-    wchar_t buf[MAX_PATH * 2];
-    DWORD n = GetLongPathNameW(p.c_str(), buf, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) p.assign(buf, n);
-    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
-    return p;
-  };
-  return CompareStringOrdinal(longForm(a).c_str(), -1, longForm(b).c_str(), -1, TRUE) == CSTR_EQUAL;
-}
+using testutil::ReadShared;
+using testutil::SamePath;
+std::string Documents() { return testutil::DocumentsFolder(); }
 
 std::wstring FromUtf8(const std::string& s) {
   int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), nullptr, 0);

@@ -1,5 +1,6 @@
 // Game control against the fake game, as real processes: a game root whose name holds a
 // character with the GBK trail byte 0x5C, the fake game in its bin folder.
+#include "common/test_util.h"
 #include <windows.h>
 
 #include <atomic>
@@ -21,6 +22,9 @@
 namespace lk::test {
 namespace {
 
+using testutil::ReadShared;
+using testutil::SamePath;
+
 constexpr DWORD kPatienceMs = 15000;  // a ceiling for "eventually", not a speed limit
 
 std::string TestExeFolder() {
@@ -32,20 +36,6 @@ std::string TestExeFolder() {
 }
 std::string FakeGameImage() { return TestExeFolder() + "\\fakes\\dontstarve_steam.exe"; }
 std::string LauncherImage() { return ReadFile(TestExeFolder() + "\\Larderkeep_DSLauncher.exe"); }
-
-// Whole file, opened with full sharing: the fake game may be writing it.
-std::string ReadShared(const std::string& path) {
-  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::string out;
-  char buf[256];
-  DWORD got = 0;
-  while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(h);
-  return out;
-}
 
 bool Eventually(const std::function<bool()>& pred) {
   for (DWORD waited = 0; waited < kPatienceMs; waited += 20) {
@@ -60,17 +50,6 @@ std::wstring FromUtf8(const std::string& s) {
   std::wstring w(n, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), w.data(), n);
   return w;
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  auto longForm = [](std::wstring p) {
-    wchar_t buf[MAX_PATH * 2];
-    DWORD n = GetLongPathNameW(p.c_str(), buf, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) p.assign(buf, n);
-    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
-    return p;
-  };
-  return CompareStringOrdinal(longForm(a).c_str(), -1, longForm(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The fake game's own visible window.

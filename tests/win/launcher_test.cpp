@@ -5,6 +5,7 @@
 // Built files are found beside this test executable: Larderkeep_DSLauncher.exe
 // next to it, the fake game in fakes\dontstarve_steam.exe.
 
+#include "common/test_util.h"
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using lk::testutil::SamePath;
 
 constexpr DWORD kPatienceMs = 15000;  // a ceiling for "eventually", not a speed limit
 
@@ -77,18 +80,6 @@ bool WaitForFile(const std::wstring& path) {
     Sleep(20);
   }
   return Exists(path);
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  auto longForm = [](const std::wstring& p) {
-    wchar_t buf[32768];
-    DWORD n = GetLongPathNameW(p.c_str(), buf, 32768);
-    std::wstring r = (n > 0 && n < 32768) ? std::wstring(buf, n) : p;
-    while (r.size() > 3 && r.back() == L'\\') r.pop_back();
-    return r;
-  };
-  std::wstring la = longForm(a), lb = longForm(b);
-  return CompareStringOrdinal(la.c_str(), -1, lb.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 void RemoveTree(const std::wstring& dir) {
