@@ -5,16 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-env.sh
 
-prefix="$PWD/build/wineprefix-bench"
-cleanup() {
-  WINEPREFIX="$prefix" wineserver64 -k >/dev/null 2>&1 || true
-  [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-lk_xvfb
-lk_prefix "$prefix"
-wineserver64 -p >/dev/null 2>&1 || true
-"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+lk_session "$PWD/build/wineprefix-bench"
 
 shopt -s nullglob
 benches=(build/win/bench_*.exe)

@@ -7,17 +7,5 @@ cd "$(dirname "$0")/.."
 
 ctest --test-dir build/host --output-on-failure
 
-prefix="$PWD/build/wineprefix-test"
-cleanup() {
-  WINEPREFIX="$prefix" wineserver64 -k >/dev/null 2>&1 || true
-  [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-lk_xvfb
-rm -rf "$prefix"
-lk_prefix "$prefix"
-wineserver64 -p >/dev/null 2>&1 || true
-# Start Wine's background services now, detached from ctest's output pipes: a service
-# that inherits a test's stdout keeps ctest waiting for it forever.
-"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+lk_session "$PWD/build/wineprefix-test" fresh
 ctest --test-dir build/win --output-on-failure --timeout 900

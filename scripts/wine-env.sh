@@ -39,3 +39,18 @@ lk_xvfb() {
   echo "no free X display" >&2
   return 1
 }
+
+# lk_session PREFIX [fresh]: a private Xvfb (unless a display is given in LK_USE_DISPLAY),
+# the Wine prefix (made anew with "fresh"), a persistent wineserver and Wine's services,
+# all stopped again when the calling script exits.
+lk_session() {
+  LK_SESSION_PREFIX="$1"
+  trap 'WINEPREFIX="$LK_SESSION_PREFIX" wineserver64 -k >/dev/null 2>&1 || true; [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true' EXIT
+  [ -n "${LK_USE_DISPLAY:-}" ] || lk_xvfb
+  [ "${2:-}" = fresh ] && rm -rf "$LK_SESSION_PREFIX"
+  lk_prefix "$LK_SESSION_PREFIX"
+  wineserver64 -p >/dev/null 2>&1 || true
+  # Wine's background services start now, detached from our output: a service that
+  # inherits a test's stdout would keep ctest waiting for it forever.
+  "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+}

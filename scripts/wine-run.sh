@@ -5,12 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-env.sh
-own_x=""
-if [ -z "${DISPLAY:-}" ]; then lk_xvfb; own_x=1; fi
-lk_prefix "${LK_PREFIX:-$PWD/build/wineprefix-dev}"
-wineserver64 -p >/dev/null 2>&1 || true
-"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+[ -n "${DISPLAY:-}" ] && LK_USE_DISPLAY=1
+lk_session "${LK_PREFIX:-$PWD/build/wineprefix-dev}"
 rc=0
 "$WINE" "$@" || rc=$?
-[ -n "$own_x" ] && kill "$LK_XVFB_PID" 2>/dev/null
 exit $rc
