@@ -46,7 +46,14 @@ void OnResetAllSettings(MainWindow& mw) {
                    "确定重置?"))
     return;
   mw.SetTimerInterval(kStatusTimer, 0);
-  RemoveFile(set::File());
+  std::string file = set::File();
+  RemoveFile(file);
+  if (FileExists(file)) {
+    // Still there (held open by another program): nothing was reset, so say so.
+    mw.SetTimerInterval(kStatusTimer, 600);
+    Error("重置失败。");
+    return;
+  }
   Msg("重置成功。\r\n本程序将重启。", "");
   ProgramRestart(mw, true);
 }

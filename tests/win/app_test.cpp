@@ -217,6 +217,22 @@ TEST_F(MainWindowTest, ResetAllDeletesOnlyTheResolvedFileAndClearsTheTitle) {
   EXPECT_EQ(started.size(), 1u);
 }
 
+TEST_F(MainWindowTest, ResetAllThatCannotDeleteTheFileSaysSo) {
+  OpenMain();
+  SetSetting("GamePath", "C:\\game");
+  HANDLE h = CreateFileW(W(set::File()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  prompter.answers.push_back(IDOK);
+  OnResetAllSettings(*mw);
+  CloseHandle(h);
+  EXPECT_EQ(prompter.LastText(), "重置失败。");
+  EXPECT_EQ(prompter.messages.back().title, "错误");
+  EXPECT_EQ(Setting("GamePath"), "C:\\game");
+  EXPECT_TRUE(mw->TimerRunning(kStatusTimer));
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(GetText(mw->hwnd), "Larderkeep v1.77");
+}
+
 TEST_F(MainWindowTest, OldOneKeySaveStubIsReplacedByTheGameScript) {
   TempDir root("game");
   CreateDir(root / "bin");
