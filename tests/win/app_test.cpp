@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "app/commands.h"
 #include "app/ids.h"
 #include "app/layout.h"
@@ -108,6 +110,40 @@ TEST_F(MainWindowTest, ControlsSitAtTheirDesignPlaces) {
   EXPECT_EQ(ClientRectOf(mw::标签13).right - ClientRectOf(mw::标签13).left, 0);
   EXPECT_EQ(GetText(mw->Ctl(mw::按钮_定时备份)), "定时备份:关");
   EXPECT_EQ(GetText(mw->Ctl(mw::编辑框2)), "require(\"OneKeySave\");");
+}
+
+std::string MenuText(HMENU menu, UINT pos) {
+  wchar_t buf[128] = {};
+  GetMenuStringW(menu, pos, buf, 128, MF_BYPOSITION);
+  return A(buf);
+}
+
+TEST_F(MainWindowTest, MenuBarHoldsEveryItem) {
+  OpenMain();
+  HMENU bar = GetMenu(mw->hwnd);
+  ASSERT_EQ(GetMenuItemCount(bar), 4);
+  EXPECT_EQ(MenuText(bar, 0), " 关于 ");
+  EXPECT_EQ(MenuText(bar, 1), " 布局 ");
+  EXPECT_EQ(MenuText(bar, 2), " 设置 ");
+  EXPECT_EQ(MenuText(bar, 3), "程序外观");
+  HMENU set = GetSubMenu(bar, 2);
+  std::vector<std::string> items;
+  for (int i = 0; i < GetMenuItemCount(set); ++i) items.push_back(MenuText(set, i));
+  EXPECT_EQ(items, (std::vector<std::string>{"半透明模式", "读取/删除保护", "程序配置文件", "截图设置",
+                                             "定时备份设置", "存档备份路径", "正體字介面  :D"}));
+  HMENU cfg = GetSubMenu(set, 2);
+  EXPECT_EQ(MenuText(cfg, 0), "浏览");
+  EXPECT_EQ(MenuText(GetSubMenu(cfg, 1), 0), "修改");
+  EXPECT_EQ(MenuText(GetSubMenu(cfg, 1), 1), "重置");
+  EXPECT_EQ(MenuText(cfg, 2), "重置");
+  HMENU bak = GetSubMenu(set, 5);
+  ASSERT_EQ(GetMenuItemCount(bak), 4);
+  EXPECT_TRUE(GetMenuState(bak, 2, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(MenuText(bak, 3), "打开存档备份目录");
+  EXPECT_TRUE(GetMenuState(bar, mi::排除条件设置, MF_BYCOMMAND) & MF_GRAYED);  // until overwrite mode
+  EXPECT_EQ(MenuText(GetSubMenu(GetSubMenu(set, 3), 1), 2), "JPG (低品质)");
+  EXPECT_TRUE(mw->MenuChecked(mi::外观默认));
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮_AdvMODE)), "╲\r\nA\r\nD\r\nV\r\n╱");
 }
 
 TEST_F(MainWindowTest, StartsCentredWhenTheStoredPlaceIsFarOffScreen) {
