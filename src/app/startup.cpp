@@ -83,10 +83,16 @@ bool SingleInstance(MainWindow& mw) {
   std::string self, folder;
   SplitLast(set::ExePath(), folder, self);
   bool refused = false;
+  bool titled = false, looked = false;
   proc::ForEachProcess([&](DWORD, const std::string& name) {
     if (name != self) return true;
-    HWND first = proc::FindWindowOf(self);
-    if (!first || GetText(first).empty()) return false;
+    // The window looked for does not depend on the process visited: look once.
+    if (!looked) {
+      HWND first = proc::FindWindowOf(self);
+      titled = first && !GetText(first).empty();
+      looked = true;
+    }
+    if (!titled) return false;
     if (++mw.instanceCount >= 2) {
       Msg("请不要重复运行本程序ヽ(#°Д°)ノ！！", "");
       refused = true;
