@@ -18,6 +18,19 @@ lk_prefix() {
     "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 || true
     wineserver64 -w
   fi
+  lk_private_user_folders
+}
+
+# A fresh prefix links Documents, Desktop and the other user folders to the host's home
+# folder. Whatever runs in the prefix must stay inside it: each link becomes a real folder.
+lk_private_user_folders() {
+  local user="${USER:-$(id -un)}" link
+  for link in "$WINEPREFIX/drive_c/users/$user"/*; do
+    if [ -L "$link" ]; then
+      rm -f "$link"
+      mkdir -p "$link"
+    fi
+  done
 }
 
 # lk_xvfb: start a private Xvfb on a free display and export DISPLAY; sets LK_XVFB_PID.

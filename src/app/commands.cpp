@@ -5,9 +5,6 @@
 #include "base/settings.h"
 #include "base/shell.h"
 #include "base/wintext.h"
-#include "game/game_control.h"
-#include "saves/backups.h"
-#include "saves/location.h"
 
 namespace lk {
 
@@ -50,7 +47,7 @@ void OnResetAllSettings(MainWindow& mw) {
   RemoveFile(file);
   if (FileExists(file)) {
     // Still there (held open by another program): nothing was reset, so say so.
-    mw.SetTimerInterval(kStatusTimer, 600);
+    mw.SetTimerInterval(kStatusTimer, kStatusPeriodMs);
     Error("重置失败。");
     return;
   }
@@ -58,54 +55,14 @@ void OnResetAllSettings(MainWindow& mw) {
   ProgramRestart(mw, true);
 }
 
-void RunCommand(MainWindow& mw, int id, int notify) {
+bool OnAppCommand(MainWindow& mw, int id, int) {
   switch (id) {
-    // Settings location menu.
-    case mi::配置浏览: OnOpenSettingsFile(mw); break;
-    case mi::配置存放路径修改: OnMoveSettingsFile(mw); break;
-    case mi::配置存放路径重置: OnResetSettingsLocation(mw); break;
-    case mi::配置重置: OnResetAllSettings(mw); break;
-
-    // Game root and save folder.
-    case mw::按钮1: saves::OnResetPath(mw); break;
-    case mw::按钮_存档目录: saves::OnOpenSaveFolder(mw); break;
-    case mw::按钮_游戏目录: saves::OnOpenGameFolder(mw); break;
-
-    // Backups.
-    case mw::按钮_备份: saves::BackUp(mw, false); break;
-    case mw::按钮_读取: saves::OnRestoreClick(mw); break;
-    case mw::按钮_删除: saves::OnDeleteClick(mw); break;
-    case mw::按钮_定时备份: saves::OnTimedSwitch(mw); break;
-    case mw::按钮4: saves::OnHelpClick(mw); break;
-    case mw::编辑框1:
-      if (notify == EN_CHANGE) saves::OnMinutesChanged(mw);
-      break;
-    case mi::与存档同目录: saves::OnSameFolderMenu(mw); break;
-    case mi::自定义: saves::OnCustomFolderMenu(mw); break;
-    case mi::打开存档备份目录: saves::OnOpenBackupFolderMenu(mw); break;
-    case mi::读取删除保护: saves::OnProtectMenu(mw); break;
-    case mi::覆盖模式: saves::OnOverwriteMenu(mw); break;
-    case mi::排除条件设置: saves::OnLimitMenu(mw); break;
-
-    // Game control.
-    case mw::按钮_重启游戏: game::RunOrRestart(mw); break;
-    case mw::按钮_暂停游戏: game::PauseToggle(mw); break;
-    case mw::按钮_终止游戏: game::ForceClose(mw); break;
-    case mw::按钮_隐藏游戏: game::HideToggle(mw); break;
+    case mi::配置浏览: OnOpenSettingsFile(mw); return true;
+    case mi::配置存放路径修改: OnMoveSettingsFile(mw); return true;
+    case mi::配置存放路径重置: OnResetSettingsLocation(mw); return true;
+    case mi::配置重置: OnResetAllSettings(mw); return true;
   }
-}
-
-void RunTimer(MainWindow& mw, int id) {
-  switch (id) {
-    case kStatusTimer:
-      game::GameStatePoll(mw);
-      saves::SaveStatusCheck(mw);
-      break;
-    case kBackupCooldown: saves::OnCooldownTick(mw); break;
-    case kTimedBackup: saves::OnTimedTick(mw); break;
-    case kRestoreCountdown: saves::OnRestoreTick(mw); break;
-    case kDeleteCountdown: saves::OnDeleteTick(mw); break;
-  }
+  return false;
 }
 
 }  // namespace lk

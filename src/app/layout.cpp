@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ids.h"
+#include "base/ids.h"
 #include "base/wintext.h"
 
 namespace lk {

@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/layout.h"
 #include "app/startup.h"
+#include "base/dialogs.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -15,57 +16,47 @@ namespace {
 
 MainWindow* g_main = nullptr;
 
-void MsgCommand(MainWindow& mw, int id, int notify) { RunCommand(mw, id, notify); }
-
-LRESULT MsgCtlColorStatic(MainWindow& mw, HDC dc, HWND ctl) {
-  SetBkMode(dc, TRANSPARENT);
-  if (GetDlgCtrlID(ctl) == mw::标签1) SetTextColor(dc, mw.statusColor);
-  return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+LRESULT CtlColorStatic(MainWindow& mw, HDC dc, HWND ctl) {
+  COLORREF color;
+  return TransparentStatic(dc, saves::StatusLabelColor(mw.saves, ctl, color) ? &color : nullptr);
 }
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  MainWindow* mw = g_main;
+  MainWindow* mw = WindowState<MainWindow>(hwnd, msg, lp);
+  if (!mw) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
-    case WM_CREATE: {
+    case WM_CREATE:
       mw->hwnd = hwnd;
       SetUiWindow(hwnd);
       BuildMainControls(hwnd);
       return RunStartup(*mw) ? 0 : -1;
-    }
     case WM_COMMAND:
-      if (mw && lp) MsgCommand(*mw, LOWORD(wp), HIWORD(wp));
-      else if (mw && HIWORD(wp) == 0) MsgCommand(*mw, LOWORD(wp), 0);  // menu
+      if (lp || HIWORD(wp) == 0) RunCommand(*mw, LOWORD(wp), lp ? HIWORD(wp) : 0);
       return 0;
     case WM_TIMER:
-      if (mw && wp < kTimerCount) RunTimer(*mw, (int)wp);
+      if (wp < kTimerCount) RunTimer(*mw, (int)wp);
       return 0;
     case WM_HSCROLL:
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (mw) return MsgCtlColorStatic(*mw, (HDC)wp, (HWND)lp);
-      break;
+      return CtlColorStatic(*mw, (HDC)wp, (HWND)lp);
     case WM_APP_RUN_ON_UI:
       return HandleRunOnUi(lp);
     case WM_CLOSE:
-      if (mw) RunClosing(*mw);
+      RunClosing(*mw);
       DestroyWindow(hwnd);
       return 0;
-    case WM_DESTROY: {
-      bool quit = mw && mw->quitOnDestroy;
-      if (mw) {
-        if (mw->pathDialog) DestroyWindow(mw->pathDialog);
-        if (mw->indicator) DestroyWindow(mw->indicator);
-        mw->hwnd = nullptr;
-      }
+    case WM_DESTROY:
+      saves::DestroyWindows(mw->saves);
+      game::DestroyWindows(mw->game);
+      mw->hwnd = nullptr;
       SetUiWindow(nullptr);
-      if (quit) PostQuitMessage(0);
+      if (mw->quitOnDestroy) PostQuitMessage(0);
       return 0;
-    }
     case WM_NCDESTROY:
-      if (mw && g_main == mw && !mw->hwnd) {
-        g_main = nullptr;
-        delete mw;
-      }
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      if (g_main == mw) g_main = nullptr;
+      delete mw;
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -73,27 +64,31 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+MainWindow::MainWindow() {
+  game.ui = this;
+  saves.ui = this;
+  saves.game = &game;
+  patches.ui = this;
+  patches.game = &game;
+  presentation.ui = this;
+}
+
 MainWindow* Main() { return g_main; }
 
-void MainWindow::SetTimerInterval(int id, UINT ms) {
-  timerInterval[id] = ms;
-  if (!hwnd) return;
-  if (ms)
-    SetTimer(hwnd, id, ms, nullptr);
-  else
-    KillTimer(hwnd, id);
+void RunCommand(MainWindow& mw, int id, int notify) {
+  // Each subsystem takes its own ids; one line a subsystem.
+  if (OnAppCommand(mw, id, notify)) return;
+  if (saves::OnCommand(mw.saves, id, notify)) return;
+  if (game::OnCommand(mw.game, id, notify)) return;
 }
 
-bool MainWindow::MenuChecked(int id) const {
-  return (GetMenuState(menuBar, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-
-void MainWindow::CheckMenu(int id, bool on) {
-  CheckMenuItem(menuBar, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void MainWindow::EnableMenu(int id, bool on) {
-  EnableMenuItem(menuBar, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+void RunTimer(MainWindow& mw, int id) {
+  if (id == kStatusTimer) {
+    game::GameStatePoll(mw.game);
+    saves::SaveStatusCheck(mw.saves);
+    return;
+  }
+  saves::OnTimer(mw.saves, id);
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
@@ -112,9 +107,9 @@ MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
   HWND hwnd = CreateWindowExW(0, kMainClass, W(kDesignTitle).c_str(),
                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                               CW_USEDEFAULT, CW_USEDEFAULT, kNarrowWidth, kWindowHeight, nullptr,
-                              mw->menuBar, inst, nullptr);
+                              mw->menuBar, inst, mw);
   if (!hwnd) {
-    // WM_CREATE refused (a second copy) or the window could not be made.
+    // A refused WM_CREATE (a second copy) destroyed the window, and WM_NCDESTROY freed mw.
     if (g_main == mw) {
       g_main = nullptr;
       delete mw;

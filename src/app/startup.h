@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "app/main_window.h"
 
 namespace lk {
@@ -11,8 +9,6 @@ bool RunStartup(MainWindow& mw);
 // The closing step of the main window.
 void RunClosing(MainWindow& mw);
 
-// Helpers other windows use.
-std::string OsName();
 // Sets the main window's position from x / y, centred when missing or far off screen.
 void PlaceMainWindow(MainWindow& mw);
 

@@ -1,13 +1,57 @@
 #include "base/fileops.h"
 
-#include <windows.h>
-
 #include <algorithm>
+#include <vector>
 
 #include "base/core/gbk.h"
+#include "base/handles.h"
+#include "base/uitask.h"
 #include "base/wintext.h"
 
 namespace lk {
+
+namespace {
+
+std::function<void(const std::string&)> g_copyHook;
+
+// A copy, so a hook may replace itself while it runs.
+void CallCopyHook(const std::string& file) {
+  if (auto hook = g_copyHook) hook(file);
+}
+
+bool IsDots(const wchar_t* n) { return n[0] == L'.' && (!n[1] || (n[1] == L'.' && !n[2])); }
+
+void RemoveTreeW(const std::wstring& dir) {
+  ForEachFound(dir + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
+    std::wstring full = dir + L"\\" + fd.cFileName;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        RemoveDirectoryW(full.c_str());  // a link: remove it, never what it points to
+      else
+        RemoveTreeW(full);
+    } else {
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(full.c_str(), fd.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+      DeleteFileW(full.c_str());
+    }
+    return true;
+  });
+  RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace
+
+bool IsDirW(const std::wstring& p) {
+  DWORD a = GetFileAttributesW(p.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ExistsW(const std::wstring& p) { return GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring SlashW(std::wstring s) {
+  if (s.empty() || s.back() != L'\\') s += L'\\';
+  return s;
+}
 
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
@@ -15,30 +59,25 @@ bool FileExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsDir(const std::string& path) {
-  if (path.empty()) return false;
-  DWORD a = GetFileAttributesW(W(path).c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool IsDir(const std::string& path) { return !path.empty() && IsDirW(W(path)); }
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
   out.clear();
-  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  Handle h(CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) return false;
   LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(h, &size) && size.QuadPart < (1LL << 31);
+  bool ok = GetFileSizeEx(h.get(), &size) && size.QuadPart < (1LL << 31);
   if (ok) {
     out.resize((size_t)size.QuadPart);
     size_t done = 0;
     while (ok && done < out.size()) {
       DWORD got = 0;
       DWORD want = (DWORD)std::min<size_t>(out.size() - done, 1 << 24);
-      ok = ReadFile(h, out.data() + done, want, &got, nullptr) && got > 0;
+      ok = ReadFile(h.get(), out.data() + done, want, &got, nullptr) && got > 0;
       done += got;
     }
   }
-  CloseHandle(h);
   if (!ok) out.clear();
   return ok;
 }
@@ -46,19 +85,20 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   std::wstring target = W(path);
   std::wstring tmp = target + L".lktmp";
-  HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD put = 0;
-    DWORD want = (DWORD)std::min<size_t>(bytes.size() - done, 1 << 24);
-    ok = WriteFile(h, bytes.data() + done, want, &put, nullptr) && put == want;
-    done += put;
+  {
+    Handle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
+    if (!h) return false;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      DWORD put = 0;
+      DWORD want = (DWORD)std::min<size_t>(bytes.size() - done, 1 << 24);
+      ok = WriteFile(h.get(), bytes.data() + done, want, &put, nullptr) && put == want;
+      done += put;
+    }
+    ok = FlushFileBuffers(h.get()) && ok;
   }
-  ok = FlushFileBuffers(h) && ok;
-  CloseHandle(h);
   if (ok) ok = MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileW(tmp.c_str());
   return ok;
@@ -73,31 +113,6 @@ bool IsDriveRootOrEmpty(const std::string& path) {
   return p.size() == 2 && p[1] == ':';
 }
 
-static void RemoveTreeW(const std::wstring& dir) {
-  WIN32_FIND_DATAW fd;
-  HANDLE f = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring full = dir + L"\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-          RemoveDirectoryW(full.c_str());  // a link: remove it, never what it points to
-        } else {
-          RemoveTreeW(full);
-        }
-      } else {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-          SetFileAttributesW(full.c_str(), fd.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-        DeleteFileW(full.c_str());
-      }
-    } while (FindNextFileW(f, &fd));
-    FindClose(f);
-  }
-  RemoveDirectoryW(dir.c_str());
-}
-
 bool RemoveTree(const std::string& path) {
   if (IsDriveRootOrEmpty(path)) return false;
   std::string p = WithoutBackslash(path);
@@ -110,6 +125,94 @@ bool RemoveFile(const std::string& path) { return DeleteFileW(W(path).c_str()) !
 
 bool MovePath(const std::string& from, const std::string& to) {
   return MoveFileExW(W(from).c_str(), W(to).c_str(), 0) != 0;
+}
+
+bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WIN32_FIND_DATAW&)>& fn,
+                  bool dirsOnly) {
+  WIN32_FIND_DATAW fd;
+  FindHandle f(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd,
+                                dirsOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH));
+  if (!f) return false;
+  do {
+    if (IsDots(fd.cFileName)) continue;
+    if (!fn(fd)) return true;
+  } while (FindNextFileW(f.get(), &fd));
+  return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+std::wstring FullPathW(const std::wstring& p) {
+  DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+  if (!n) return p;
+  std::wstring out(n, L'\0');
+  n = GetFullPathNameW(p.c_str(), n, out.data(), nullptr);
+  out.resize(n);
+  while (out.size() > 3 && out.back() == L'\\') out.pop_back();
+  return out;
+}
+
+bool IsSameOrInside(const std::wstring& child, const std::wstring& parent) {
+  std::wstring c = FullPathW(child), p = FullPathW(parent);
+  if (c.size() < p.size()) return false;
+  if (CompareStringOrdinal(c.c_str(), (int)p.size(), p.c_str(), (int)p.size(), TRUE) != CSTR_EQUAL) return false;
+  return c.size() == p.size() || c[p.size()] == L'\\' || p.back() == L'\\';
+}
+
+void SetCopyHookForTests(std::function<void(const std::string&)> hook) { g_copyHook = std::move(hook); }
+
+bool CopyFolder(const std::string& source, const std::string& target, bool processEvents) {
+  std::wstring src = W(source), dst = W(target);
+  if (src.empty() || dst.empty()) return false;
+  if (!IsDirW(src)) {
+    if (GetFileAttributesW(src.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    CallCopyHook(source);
+    return CopyFileW(src.c_str(), dst.c_str(), FALSE) != 0;
+  }
+  // A target inside the source would be copied into itself without end.
+  if (IsSameOrInside(dst, src)) return false;
+  if (!CreateDirectoryW(dst.c_str(), nullptr) && !IsDirW(dst) && target.size() > 3) return false;
+  src = SlashW(src);
+  dst = SlashW(dst);
+
+  // Folder phase: every folder below the source, breadth first, created in the target.
+  // The files each folder holds are noted on the way for the file phase.
+  struct Folder {
+    std::wstring rel;
+    std::vector<std::wstring> files;
+  };
+  std::vector<Folder> folders;
+  folders.push_back({L"", {}});
+  for (size_t i = 0; i < folders.size(); ++i) {
+    std::wstring rel = folders[i].rel;
+    bool ok = true;
+    bool listed = ForEachFound(src + rel + L"*", [&](const WIN32_FIND_DATAW& fd) {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        folders[i].files.push_back(fd.cFileName);
+        return true;
+      }
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;  // a link, not part of the save
+      std::wstring sub = rel + fd.cFileName + L"\\";
+      if (!CreateDirectoryW((dst + sub).c_str(), nullptr) && !IsDirW(dst + sub)) {
+        ok = false;
+        return false;
+      }
+      folders.push_back({sub, {}});
+      if (processEvents) PumpPendingMessages();
+      return true;
+    });
+    if (!listed || !ok) return false;  // the source went away, or a folder could not be made
+  }
+
+  // File phase.
+  for (const Folder& folder : folders) {
+    for (const std::wstring& name : folder.files) {
+      std::wstring from = src + folder.rel + name;
+      if (g_copyHook) CallCopyHook(A(from));
+      if (!CopyFileW(from.c_str(), (dst + folder.rel + name).c_str(), FALSE)) return false;
+      if (processEvents) PumpPendingMessages();
+    }
+  }
+  return true;
 }
 
 }  // namespace lk

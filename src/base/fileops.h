@@ -1,5 +1,8 @@
 #pragma once
 // File and folder operations on GBK paths (W functions underneath).
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 namespace lk {
@@ -19,5 +22,31 @@ bool RemoveTree(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Renames or moves (same volume), failing when the target exists.
 bool MovePath(const std::string& from, const std::string& to);
+
+// The same on UTF-16 paths; SlashW appends a backslash unless there is one.
+bool IsDirW(const std::wstring& path);
+bool ExistsW(const std::wstring& path);
+std::wstring SlashW(std::wstring path);
+
+// Calls fn for every entry matching pattern ("dir\*", or one name), "." and ".." left
+// out; fn returns false to stop early. With dirsOnly the system may skip files. False
+// when nothing matched or the listing broke off.
+bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WIN32_FIND_DATAW&)>& fn,
+                  bool dirsOnly = false);
+
+// Copies the folder source with all its sub-folders and files into target (created
+// when missing; an existing target is reused and its files overwritten). A source that
+// is a file is copied as a file. Links to folders are not followed. False when anything
+// could not be read, created or copied, when the source is missing, or when target lies
+// inside source. With processEvents, pending window events run between folders and files.
+bool CopyFolder(const std::string& source, const std::string& target, bool processEvents);
+
+// Full path of p, without trailing backslash (a drive root keeps its own).
+std::wstring FullPathW(const std::wstring& p);
+// child is parent itself or lies somewhere below it (names compared without case).
+bool IsSameOrInside(const std::wstring& child, const std::wstring& parent);
+
+// Tests: called with each source file right before it is copied.
+void SetCopyHookForTests(std::function<void(const std::string& sourceFile)> hook);
 
 }  // namespace lk

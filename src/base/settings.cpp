@@ -8,6 +8,7 @@
 
 #include "base/core/gbk.h"
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/wintext.h"
 
 namespace lk::settings {
@@ -113,13 +114,9 @@ void PrepareDataFolder() {
   if (!IsDir(company) && !CreateDir(company)) SetPortable(true);
   std::string own = company + "\\Larderkeep";
   if (!IsDir(own)) CreateDir(own);
-  HANDLE h = CreateFileW(W(own + "\\Larderkeep.test").c_str(), GENERIC_WRITE, 0, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    SetPortable(true);
-  } else {
-    CloseHandle(h);
-  }
+  Handle h(CreateFileW(W(own + "\\Larderkeep.test").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) SetPortable(true);
 }
 
 void SetSpecialFolderForTests(const std::string& folder) {

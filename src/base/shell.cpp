@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "base/handles.h"
 #include "base/wintext.h"
 
 namespace lk {
@@ -25,9 +26,8 @@ bool StartProgram(const std::string& exePath, unsigned waitIdleMs) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return false;
-  if (waitIdleMs) WaitForInputIdle(pi.hProcess, waitIdleMs);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  Handle process(pi.hProcess), thread(pi.hThread);
+  if (waitIdleMs) WaitForInputIdle(process.get(), waitIdleMs);
   return true;
 }
 

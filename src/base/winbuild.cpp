@@ -114,22 +114,13 @@ void BuildControls(HWND window, const CtlSpec* specs, size_t count) {
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void MoveGroup(HWND window, const CtlSpec* specs, size_t count, int groupId, int x, int y) {
-  RECT r;
-  HWND box = GetDlgItem(window, groupId);
-  GetWindowRect(box, &r);
-  MapWindowPoints(nullptr, window, (POINT*)&r, 2);
-  int dx = x - r.left, dy = y - r.top;
-  for (size_t i = 0; i < count; ++i) {
-    bool inside = specs[i].id == groupId;
-    for (const CtlSpec* p = &specs[i]; !inside && p->parent; p = Find(specs, count, p->parent))
-      inside = p->parent == groupId;
-    if (!inside) continue;
-    HWND c = GetDlgItem(window, specs[i].id);
-    RECT cr;
-    GetWindowRect(c, &cr);
-    MapWindowPoints(nullptr, window, (POINT*)&cr, 2);
-    SetWindowPos(c, nullptr, cr.left + dx, cr.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void MoveControlsBy(HWND window, std::initializer_list<int> ids, int dx, int dy) {
+  for (int id : ids) {
+    HWND c = GetDlgItem(window, id);
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+    SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

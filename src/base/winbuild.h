@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace lk {
@@ -27,8 +28,9 @@ void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int 
 void BuildControls(HWND window, const CtlSpec* specs, size_t count);
 // Window coordinates of a control of the table (its group boxes' origins added).
 POINT SpecOrigin(const CtlSpec* specs, size_t count, int id);
-// Moves a group box to (x, y) together with every control placed inside it.
-void MoveGroup(HWND window, const CtlSpec* specs, size_t count, int groupId, int x, int y);
+
+// Moves the listed controls of a window by (dx, dy).
+void MoveControlsBy(HWND window, std::initializer_list<int> ids, int dx, int dy);
 
 // Small control helpers.
 bool IsChecked(HWND h);

@@ -1,16 +1,13 @@
 // Starting, pausing, ending and hiding the game.
 //
-// Every operation may run on a hotkey's worker thread. Controls and the game control
-// record are touched only inside RunOnUi, which also keeps two operations from
-// interleaving; the slow parts (ending a process, writing and starting the launcher,
-// the launcher's idle wait, message boxes) run on the calling thread.
-#include "game/game_control.h"
-
-#include "app/ids.h"
+// The slow parts (ending a process, writing and starting the launcher, the launcher's
+// idle wait, message boxes) run on the calling thread, outside RunOnUi.
 #include "base/fileops.h"
+#include "base/ids.h"
 #include "base/prompt.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
+#include "game/game.h"
 #include "game/process.h"
 
 namespace lk::game {
@@ -20,122 +17,132 @@ namespace {
 using proc::kGameExe;
 
 // The auto-clicker runs exactly while its "启用" box is disabled.
-bool AutoClickerRunning(MainWindow& mw) { return !IsEnabled(mw.Ctl(mw::选择框2)); }
+bool AutoClickerRunning(Game& g) { return !IsEnabled(g.ui->Ctl(mw::选择框2)); }
 
-void ShowGameWindow(MainWindow& mw, int cmd) {
+void ShowGameWindow(Game& g, int cmd) {
   // No window was captured when the game showed none at the first poll.
-  if (mw.game.gameWindow) ShowWindow(mw.game.gameWindow, cmd);
+  if (g.gameWindow) ShowWindow(g.gameWindow, cmd);
 }
 
-void StartGame(MainWindow& mw, const std::string& gameRoot) {
+void StartGame(Game& g, const std::string& gameRoot) {
   RunOnUi([&] {
-    mw.game.paused = false;
-    mw.game.transparencyApplied = false;
-    Enable(mw.Ctl(mw::按钮_暂停游戏), true);
-    Enable(mw.Ctl(mw::按钮_隐藏游戏), true);
+    g.paused = false;
+    g.transparencyApplied = false;
+    Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
+    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
   });
   RunLauncher(gameRoot);
   // The next poll captures the new game's window.
-  RunOnUi([&] { mw.game.gameSeen = false; });
+  RunOnUi([&] { g.gameSeen = false; });
 }
 
 }  // namespace
 
-namespace {
-GameRootAsker g_askGameRoot = nullptr;
-}  // namespace
+bool OnCommand(Game& g, int id, int) {
+  switch (id) {
+    case mw::按钮_重启游戏: RunOrRestart(g); return true;
+    case mw::按钮_暂停游戏: PauseToggle(g); return true;
+    case mw::按钮_终止游戏: ForceClose(g); return true;
+    case mw::按钮_隐藏游戏: HideToggle(g); return true;
+  }
+  return false;
+}
 
-void SetGameRootAsker(GameRootAsker asker) { g_askGameRoot = asker; }
-
-void RunOrRestart(MainWindow& mw) {
+bool EnsureGameRoot(Game& g) {
   std::string root;
-  RunOnUi([&] { root = mw.loc.gameRoot; });
+  RunOnUi([&] { root = g.gameRoot; });
+  if (!root.empty()) return true;
+  return g.askGameRoot && g.askGameRoot(g);
+}
+
+void RunOrRestart(Game& g) {
+  std::string root;
+  RunOnUi([&] { root = g.gameRoot; });
   if (!root.empty()) {
     if (!FileExists(LauncherPath(root))) WriteLauncher(root);
     // Ended and started at once: the new game does not wait for the old one to vanish.
     if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
   } else {
     // Asks for the game root and writes the launcher; a running game is left alone.
-    if (!g_askGameRoot || !g_askGameRoot(mw)) return;
-    RunOnUi([&] { root = mw.loc.gameRoot; });
+    if (!EnsureGameRoot(g)) return;
+    RunOnUi([&] { root = g.gameRoot; });
   }
-  StartGame(mw, root);
+  StartGame(g, root);
 }
 
-void PauseToggle(MainWindow& mw) {
+void PauseToggle(Game& g) {
   RunOnUi([&] {
     DWORD pid = proc::IdOf(kGameExe);
     if (!pid) return;
-    HWND hideButton = mw.Ctl(mw::按钮_隐藏游戏);
-    if (!mw.game.paused) {
+    HWND hideButton = g.ui->Ctl(mw::按钮_隐藏游戏);
+    if (!g.paused) {
       Enable(hideButton, false);
       proc::SuspendOrResume(pid, false);
-      mw.game.paused = true;
+      g.paused = true;
     } else {
       Enable(hideButton, true);
       proc::SuspendOrResume(pid, true);
-      mw.game.paused = false;
+      g.paused = false;
     }
   });
 }
 
-void ForceClose(MainWindow& mw) {
+void ForceClose(Game& g) {
   proc::EndByName(kGameExe);
   RunOnUi([&] {
-    if (AutoClickerRunning(mw)) {
+    if (AutoClickerRunning(g)) {
       // The auto-clicker's own toggle goes here; it stops the clicking.
     }
   });
 }
 
-void HideToggle(MainWindow& mw) {
+void HideToggle(Game& g) {
   RunOnUi([&] {
     DWORD pid = proc::IdOf(kGameExe);
     if (!pid) {
       // The way back when the game ended while everything was hidden.
-      ShowWindow(mw.hwnd, SW_SHOW);
+      ShowWindow(g.ui->hwnd, SW_SHOW);
       return;
     }
-    if (mw.game.hidden) {
-      Enable(mw.Ctl(mw::按钮_暂停游戏), true);
+    if (g.hidden) {
+      Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
       // Resumed before it is shown: a suspended game cannot answer the show request.
       proc::SuspendOrResume(pid, true);
-      ShowGameWindow(mw, SW_SHOW);
-      ShowWindow(mw.hwnd, SW_SHOW);
-      mw.game.hidden = false;
+      ShowGameWindow(g, SW_SHOW);
+      ShowWindow(g.ui->hwnd, SW_SHOW);
+      g.hidden = false;
     } else {
-      Enable(mw.Ctl(mw::按钮_暂停游戏), false);
-      ShowGameWindow(mw, SW_HIDE);
-      ShowWindow(mw.hwnd, SW_HIDE);
+      Enable(g.ui->Ctl(mw::按钮_暂停游戏), false);
+      ShowGameWindow(g, SW_HIDE);
+      ShowWindow(g.ui->hwnd, SW_HIDE);
       proc::SuspendOrResume(pid, false);
-      mw.game.hidden = true;
+      g.hidden = true;
     }
   });
 }
 
-void RestartOffer(MainWindow& mw, const std::string& text) {
-  if (AskOkCancel(text, "")) RunOrRestart(mw);
+void RestartOffer(Game& g, const std::string& text) {
+  if (AskOkCancel(text, "")) RunOrRestart(g);
 }
 
-void GameStatePoll(MainWindow& mw) {
+void GameStatePoll(Game& g) {
   RunOnUi([&] {
     bool running = proc::Exists(kGameExe);
-    if (running && !mw.game.gameSeen) {
+    if (running && !g.gameSeen) {
       // Once per game process, even when it shows no window yet.
-      mw.game.gameWindow = proc::FindWindowOf(kGameExe);
-      mw.game.gameSeen = true;
+      g.gameWindow = proc::FindWindowOf(kGameExe);
+      g.gameSeen = true;
     }
     if (!running) {
-      mw.game.gameSeen = false;
-      mw.game.hidden = false;
-      mw.game.transparencyApplied = false;
-      mw.game.paused = false;
-      mw.game.gameWindow = nullptr;  // never act on a handle that outlived its game
-      Enable(mw.Ctl(mw::按钮_暂停游戏), true);
-      Enable(mw.Ctl(mw::按钮_隐藏游戏), true);
+      g.gameSeen = false;
+      g.hidden = false;
+      g.transparencyApplied = false;
+      g.paused = false;
+      g.gameWindow = nullptr;  // never act on a handle that outlived its game
+      Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
+      Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
     }
-    // The save-status label follows in the same tick (RunTimer).
-    if (!running && AutoClickerRunning(mw)) {
+    if (!running && AutoClickerRunning(g)) {
       // The auto-clicker's toggle goes here: no game, no clicking.
     }
     // Game-window transparency plugs in here: with the game running, "启用透明" checked
@@ -143,11 +150,11 @@ void GameStatePoll(MainWindow& mw) {
   });
 }
 
-void ExitStep(MainWindow& mw) {
+void ExitStep(Game& g) {
   RunOnUi([&] {
     // Whatever the flags say: the game is never left suspended or invisible.
     if (DWORD pid = proc::IdOf(kGameExe)) proc::SuspendOrResume(pid, true);
-    ShowGameWindow(mw, SW_SHOW);
+    ShowGameWindow(g, SW_SHOW);
   });
 }
 

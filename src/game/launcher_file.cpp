@@ -3,7 +3,7 @@
 
 #include "base/fileops.h"
 #include "base/shell.h"
-#include "game/game_control.h"
+#include "game/game.h"
 
 namespace lk::game {
 

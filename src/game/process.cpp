@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/core/gbk.h"
+#include "base/handles.h"
 
 namespace lk::proc {
 
@@ -72,11 +73,8 @@ bool SuspendOrResume(DWORD pid, bool resume) {
   auto fn = reinterpret_cast<NtFn>(
       reinterpret_cast<void*>(GetProcAddress(ntdll, resume ? "ZwResumeProcess" : "ZwSuspendProcess")));
   if (!fn) return false;
-  HANDLE h = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
-  if (!h) return false;
-  LONG status = fn(h);
-  CloseHandle(h);
-  return status == 0;
+  Handle h(OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid));
+  return h && fn(h.get()) == 0;
 }
 
 bool EndByName(const std::string& exeName) {
@@ -89,11 +87,8 @@ bool EndByName(const std::string& exeName) {
   }
   if (!pid) pid = IdOf(exeName);
   if (!pid) return false;
-  HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-  if (!h) return false;
-  bool ok = TerminateProcess(h, 0) != 0;
-  CloseHandle(h);
-  return ok;
+  Handle h(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  return h && TerminateProcess(h.get(), 0) != 0;
 }
 
 }  // namespace lk::proc

@@ -30,17 +30,17 @@ void ForEachProcess(Fn fn);
 
 #include <tlhelp32.h>
 
+#include "base/handles.h"
 #include "base/wintext.h"
 
 template <class Fn>
 void lk::proc::ForEachProcess(Fn fn) {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return;
+  lk::Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return;
   PROCESSENTRY32W pe{};
   pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
+  for (BOOL ok = Process32FirstW(snap.get(), &pe); ok; ok = Process32NextW(snap.get(), &pe)) {
     if (pe.th32ProcessID == 0) continue;
     if (!fn(pe.th32ProcessID, lk::A(pe.szExeFile))) break;
   }
-  CloseHandle(snap);
 }

@@ -1,18 +1,11 @@
 #pragma once
-// The file work behind backups: the folder copy, making a backup folder without ever
+// The file work behind backups: making a backup folder without ever
 // merging into an existing one, the restore swap that never loses the save, and the
 // guarded removal that touches nothing but backups.
 #include <functional>
 #include <string>
 
 namespace lk::saves {
-
-// Copies the folder source with all its sub-folders and files into target (created
-// when missing; an existing target is reused and its files overwritten). A source that
-// is a file is copied as a file. False when anything could not be read, created or
-// copied, when the source is missing, or when target lies inside source. With
-// processEvents, pending window events run between folders and files.
-bool CopyFolder(const std::string& source, const std::string& target, bool processEvents);
 
 enum class BackupResult { kDone, kExists, kFailed };
 // Copies the save folder to backupFolder + name. The copy is made under a temporary
@@ -35,8 +28,5 @@ bool RemoveBackup(const std::string& backupFolder, const std::string& name);
 
 // Absolute: "X:\..." or "\\server\...".
 bool IsAbsolutePath(const std::string& path);
-
-// Tests: called with each source file right before it is copied.
-void SetCopyHookForTests(std::function<void(const std::string& sourceFile)> hook);
 
 }  // namespace lk::saves

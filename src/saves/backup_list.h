@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "saves/saves.h"
 
 namespace lk::saves {
 
-HWND BackupListBox(MainWindow& mw);
+HWND BackupListBox(Saves& sv);
 int ListCount(HWND list);
 std::string ListText(HWND list, int index);
 void ListAdd(HWND list, const std::string& entry);
@@ -31,6 +31,6 @@ void SetCaption(HWND h, const std::string& text);
 bool CaptionIs(HWND h, const std::string& text);
 
 // The timed backup runs: the switch's caption ends with "开" or "開".
-bool TimedBackupOn(MainWindow& mw);
+bool TimedBackupOn(Saves& sv);
 
 }  // namespace lk::saves

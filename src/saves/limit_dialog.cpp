@@ -2,6 +2,7 @@
 
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
+#include "base/dialogs.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
@@ -30,45 +31,37 @@ void Close(HWND dialog) {
 
 void OnCreated(HWND dialog) {
   BuildControls(dialog, kLimitControls, kLimitControlCount);
-  if (TraditionalInterfaceOn()) {
-    SetText(dialog, Convert(GetText(dialog)));
-    for (const CtlSpec& s : kLimitControls) {
-      HWND c = GetDlgItem(dialog, s.id);
-      SetText(c, Convert(GetText(c)));
-    }
-  }
+  if (TraditionalInterfaceOn()) ConvertCaptions(dialog, kLimitControls, kLimitControlCount);
   std::string limit = set::Get("owMAX");
   HWND box = GetDlgItem(dialog, ld::编辑框1);
   SetText(box, limit.empty() ? "4" : limit);
-  int len = GetWindowTextLengthW(box);
-  SendMessageW(box, EM_SETSEL, len, len);
+  CaretToEnd(box);
 }
 
-void OnConfirm(HWND dialog) {
+void OnConfirm(Saves& sv, HWND dialog) {
   std::string text = GetText(GetDlgItem(dialog, ld::编辑框1));
   if (text.empty()) {
     Msg("请填点什么。", "");
     return;
   }
-  if (MainWindow* mw = Main()) mw->backup.overwriteLimit = ToInt(text);
+  sv.backup.overwriteLimit = ToInt(text);
   set::Set("owMAX", text);
   Close(dialog);
 }
 
 LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Saves* sv = WindowState<Saves>(hwnd, msg, lp);
   switch (msg) {
     case WM_CREATE:
       OnCreated(hwnd);
       return 0;
     case WM_COMMAND:
       if (HIWORD(wp) != BN_CLICKED) return 0;
-      if (LOWORD(wp) == ld::按钮1) OnConfirm(hwnd);
+      if (LOWORD(wp) == ld::按钮1 || LOWORD(wp) == IDOK) OnConfirm(*sv, hwnd);
       if (LOWORD(wp) == ld::按钮2 || LOWORD(wp) == IDCANCEL) Close(hwnd);
-      if (LOWORD(wp) == IDOK) OnConfirm(hwnd);
       return 0;
     case WM_CTLCOLORSTATIC:
-      SetBkMode((HDC)wp, TRANSPARENT);
-      return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+      return TransparentStatic((HDC)wp);
     case WM_CLOSE:
       Close(hwnd);
       return 0;
@@ -78,21 +71,21 @@ LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HWND CreateLimitDialog(MainWindow& mw) {
-  HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(mw.hwnd, GWLP_HINSTANCE);
-  RegisterWindowClass(inst, kLimitDialogClass, LimitProc);
+HWND CreateLimitDialog(Saves& sv) {
   RECT r{};
-  GetWindowRect(mw.hwnd, &r);
+  GetWindowRect(sv.ui->hwnd, &r);
   int x = (r.left + r.right) / 2 - 102, y = (r.top + r.bottom) / 2 - 72;
-  return CreateWindowExW(WS_EX_DLGMODALFRAME, kLimitDialogClass, W("排除条件设置").c_str(),
-                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, 204, 144, mw.hwnd,
-                         nullptr, inst, nullptr);
+  return CreateOwnedWindow(sv.ui->hwnd,
+                           {kLimitDialogClass, LimitProc, "排除条件设置",
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, x, y, 204,
+                            144},
+                           &sv);
 }
 
-void RunLimitDialog(MainWindow& mw) {
-  HWND dialog = CreateLimitDialog(mw);
+void RunLimitDialog(Saves& sv) {
+  HWND dialog = CreateLimitDialog(sv);
   if (!dialog) return;
-  EnableWindow(mw.hwnd, FALSE);
+  EnableWindow(sv.ui->hwnd, FALSE);
   ShowWindow(dialog, SW_SHOW);
   SetFocus(GetDlgItem(dialog, ld::编辑框1));
   MSG msg;
@@ -107,8 +100,8 @@ void RunLimitDialog(MainWindow& mw) {
     DispatchMessageW(&msg);
   }
   if (IsWindow(dialog)) DestroyWindow(dialog);
-  EnableWindow(mw.hwnd, TRUE);
-  if (IsWindowVisible(mw.hwnd)) SetActiveWindow(mw.hwnd);
+  EnableWindow(sv.ui->hwnd, TRUE);
+  if (IsWindowVisible(sv.ui->hwnd)) SetActiveWindow(sv.ui->hwnd);
 }
 
 }  // namespace lk::saves

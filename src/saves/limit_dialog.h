@@ -2,13 +2,13 @@
 // The backup limit dialog: how many automatic backups overwrite mode keeps.
 #include <windows.h>
 
-#include "app/main_window.h"
+#include "saves/saves.h"
 
 namespace lk::saves {
 
 // Creates the dialog, owned by the main window and not yet shown.
-HWND CreateLimitDialog(MainWindow& mw);
+HWND CreateLimitDialog(Saves& sv);
 // Shows it modally: the main window is disabled until the dialog closes.
-void RunLimitDialog(MainWindow& mw);
+void RunLimitDialog(Saves& sv);
 
 }  // namespace lk::saves

@@ -3,7 +3,7 @@
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/uitask.h"
-#include "game/game_control.h"
+#include "game/game.h"
 #include "game/process.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
@@ -18,38 +18,38 @@ namespace {
 constexpr const char* kRestoreIdle = "读取选中备份";
 constexpr const char* kDeleteIdle = "删除选中备份";
 
-bool Protected(MainWindow& mw) { return mw.MenuChecked(mi::读取删除保护); }
+bool Protected(Saves& sv) { return sv.ui->MenuChecked(mi::读取删除保护); }
 
 // Arms a button: its caption counts down from 3, one step per tick of its timer.
-void Arm(MainWindow& mw, int button, int timer, const char* armed) {
-  SetCaption(mw.Ctl(button), std::string(armed) + "(3)");
-  mw.SetTimerInterval(timer, 1000);
+void Arm(Saves& sv, int button, int timer, const char* armed) {
+  SetCaption(sv.ui->Ctl(button), std::string(armed) + "(" + std::to_string(kCountdownSeconds) + ")");
+  sv.ui->SetTimerInterval(timer, kCountdownTickMs);
 }
 
-void CountDown(MainWindow& mw, int& countdown, int button, int timer, const char* armed, const char* idle) {
+void CountDown(Saves& sv, int& countdown, int button, int timer, const char* armed, const char* idle) {
   --countdown;
-  SetCaption(mw.Ctl(button), std::string(armed) + "(" + std::to_string(countdown) + ")");
+  SetCaption(sv.ui->Ctl(button), std::string(armed) + "(" + std::to_string(countdown) + ")");
   if (countdown <= 0) {
-    SetCaption(mw.Ctl(button), idle);
-    mw.SetTimerInterval(timer, 0);
-    countdown = 3;
+    SetCaption(sv.ui->Ctl(button), idle);
+    sv.ui->SetTimerInterval(timer, 0);
+    countdown = kCountdownSeconds;
   }
 }
 
-void ReportRestored(MainWindow& mw) {
+void ReportRestored(Saves& sv) {
   if (!proc::Exists(proc::kGameExe)) {
     Msg("读取成功。", "");
-  } else if (mw.loc.gameRoot.empty()) {
+  } else if (sv.game->gameRoot.empty()) {
     Msg("读取成功。\r\n请重启游戏以刷新存档。", "");
   } else {
-    game::RestartOffer(mw, "读取成功。\r\n请重启游戏以刷新存档。\r\n\r\n按下确认钮将重启。");
+    game::RestartOffer(*sv.game, "读取成功。\r\n请重启游戏以刷新存档。\r\n\r\n按下确认钮将重启。");
   }
 }
 
 }  // namespace
 
-void OnRestoreClick(MainWindow& mw) {
-  HWND list = BackupListBox(mw);
+void OnRestoreClick(Saves& sv) {
+  HWND list = BackupListBox(sv);
   std::vector<int> selected = SelectedIndexes(list);
   if (selected.empty()) {
     Error("未选择任何存档。");
@@ -59,20 +59,20 @@ void OnRestoreClick(MainWindow& mw) {
     Error("选择了一个以上的存档。");
     return;
   }
-  HWND button = mw.Ctl(mw::按钮_读取);
-  if (CaptionIs(button, kRestoreIdle) && Protected(mw)) {
-    Arm(mw, mw::按钮_读取, kRestoreCountdown, "确定读取?");
+  HWND button = sv.ui->Ctl(mw::按钮_读取);
+  if (CaptionIs(button, kRestoreIdle) && Protected(sv)) {
+    Arm(sv, mw::按钮_读取, kRestoreCountdown, "确定读取?");
     return;
   }
-  mw.SetTimerInterval(kRestoreCountdown, 0);
-  mw.backup.restoreCountdown = 3;
+  sv.ui->SetTimerInterval(kRestoreCountdown, 0);
+  sv.backup.restoreCountdown = kCountdownSeconds;
 
   std::string name = FolderNameOf(ListText(list, selected[0]));
   RestoreResult result = RestoreResult::kNoBackup;
-  if (!name.empty() && !BackupFolder(mw).empty())
-    result = RestoreFolder(WithBackslash(BackupFolder(mw)) + name, mw.loc.SaveFolder());
+  if (!name.empty() && !BackupFolder(sv).empty())
+    result = RestoreFolder(WithBackslash(BackupFolder(sv)) + name, sv.loc.SaveFolder());
   switch (result) {
-    case RestoreResult::kDone: ReportRestored(mw); break;
+    case RestoreResult::kDone: ReportRestored(sv); break;
     case RestoreResult::kNoBackup: Error("读取失败。\r\n这个备份已经不存在了，存档没有改动。"); break;
     case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。"); break;
   }
@@ -80,27 +80,27 @@ void OnRestoreClick(MainWindow& mw) {
   PumpPendingMessages();
 }
 
-void OnRestoreTick(MainWindow& mw) {
-  CountDown(mw, mw.backup.restoreCountdown, mw::按钮_读取, kRestoreCountdown, "确定读取?", kRestoreIdle);
+void OnRestoreTick(Saves& sv) {
+  CountDown(sv, sv.backup.restoreCountdown, mw::按钮_读取, kRestoreCountdown, "确定读取?", kRestoreIdle);
 }
 
-void OnDeleteClick(MainWindow& mw) {
-  HWND list = BackupListBox(mw);
+void OnDeleteClick(Saves& sv) {
+  HWND list = BackupListBox(sv);
   std::vector<int> selected = SelectedIndexes(list);
   if (selected.empty()) {
     Error("未选择任何存档。");
     return;
   }
-  HWND button = mw.Ctl(mw::按钮_删除);
-  if (CaptionIs(button, kDeleteIdle) && Protected(mw)) {
-    Arm(mw, mw::按钮_删除, kDeleteCountdown, "确定删除?");
+  HWND button = sv.ui->Ctl(mw::按钮_删除);
+  if (CaptionIs(button, kDeleteIdle) && Protected(sv)) {
+    Arm(sv, mw::按钮_删除, kDeleteCountdown, "确定删除?");
     return;
   }
-  mw.SetTimerInterval(kDeleteCountdown, 0);
-  mw.backup.deleteCountdown = 3;
+  sv.ui->SetTimerInterval(kDeleteCountdown, 0);
+  sv.backup.deleteCountdown = kCountdownSeconds;
   // From the highest index down, so the indexes still to come stay valid. An entry
   // whose folder is not a backup, or could not be removed, stays in the list.
-  std::string folder = BackupFolder(mw);
+  std::string folder = BackupFolder(sv);
   for (size_t k = selected.size(); k-- > 0;) {
     int index = selected[k];
     if (RemoveBackup(folder, FolderNameOf(ListText(list, index)))) ListDelete(list, index);
@@ -108,24 +108,24 @@ void OnDeleteClick(MainWindow& mw) {
   SetCaption(button, kDeleteIdle);
 }
 
-void OnDeleteTick(MainWindow& mw) {
-  CountDown(mw, mw.backup.deleteCountdown, mw::按钮_删除, kDeleteCountdown, "确定删除?", kDeleteIdle);
+void OnDeleteTick(Saves& sv) {
+  CountDown(sv, sv.backup.deleteCountdown, mw::按钮_删除, kDeleteCountdown, "确定删除?", kDeleteIdle);
 }
 
-void OnProtectMenu(MainWindow& mw) {
-  bool on = !mw.MenuChecked(mi::读取删除保护);
-  mw.CheckMenu(mi::读取删除保护, on);
+void OnProtectMenu(Saves& sv) {
+  bool on = !sv.ui->MenuChecked(mi::读取删除保护);
+  sv.ui->CheckMenu(mi::读取删除保护, on);
   set::Set("BackUpProtect", on ? "1" : "0");
 }
 
-void OnHelpClick(MainWindow& mw) {
+void OnHelpClick(Saves& sv) {
   Msg("本功能仅为备份存档.. 并非保存游戏\r\n..游戏会在每天早晨自动存档\r\n\r\n如需即时保存游戏,请使用[嵌入式一键存档]", "");
-  SetFocus(BackupListBox(mw));
+  SetFocus(BackupListBox(sv));
 }
 
-void ApplyProtectAtStart(MainWindow& mw) {
+void ProtectAtStart(Saves& sv) {
   if (set::Get("BackUpProtect").empty()) set::Set("BackUpProtect", "1");
-  if (set::Get("BackUpProtect") == "1") OnProtectMenu(mw);
+  if (set::Get("BackUpProtect") == "1") OnProtectMenu(sv);
 }
 
 }  // namespace lk::saves

@@ -15,7 +15,8 @@
 #include "saves/backups.h"
 #include "saves/core/backup_name.h"
 #include "saves/limit_dialog.h"
-#include "saves/location.h"
+#include "saves/path_dialog.h"
+#include "saves/save_folders.h"
 
 namespace lk::saves {
 
@@ -30,68 +31,68 @@ int TicksOfMinutes(const std::string& text) {
 }
 }  // namespace
 
-void OnTimedSwitch(MainWindow& mw) {
-  if (!FolderExists(DialogFolderText(mw) + mw.loc.saveLeaf)) {
+void OnTimedSwitch(Saves& sv) {
+  if (!FolderExists(DialogFolderText(sv) + sv.loc.saveLeaf)) {
     Error("您还没有游戏进度。");
     return;
   }
-  HWND sw = mw.Ctl(mw::按钮_定时备份);
-  HWND bar = mw.Ctl(mw::进度条1);
+  HWND sw = sv.ui->Ctl(mw::按钮_定时备份);
+  HWND bar = sv.ui->Ctl(mw::进度条1);
   std::string caption = GetText(sw);
   std::string last = LastChar(caption);
   if (last == "关" || last == "關") {
-    int ticks = TicksOfMinutes(GetText(mw.Ctl(mw::编辑框1)));
+    int ticks = TicksOfMinutes(GetText(sv.ui->Ctl(mw::编辑框1)));
     if (ticks <= 0) return;  // no interval to count to
     SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "開" : "开"));
-    Enable(mw.Ctl(mw::编辑框1), false);
-    Enable(mw.Ctl(mw::按钮1), false);
+    Enable(sv.ui->Ctl(mw::编辑框1), false);
+    Enable(sv.ui->Ctl(mw::按钮1), false);
     SendMessageW(bar, PBM_SETRANGE32, 0, ticks);
-    mw.SetTimerInterval(kTimedBackup, 500);
+    sv.ui->SetTimerInterval(kTimedBackup, kTimedBackupTickMs);
   } else {
     SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "關" : "关"));
-    Enable(mw.Ctl(mw::按钮1), true);
-    Enable(mw.Ctl(mw::编辑框1), true);
-    mw.SetTimerInterval(kTimedBackup, 0);
+    Enable(sv.ui->Ctl(mw::按钮1), true);
+    Enable(sv.ui->Ctl(mw::编辑框1), true);
+    sv.ui->SetTimerInterval(kTimedBackup, 0);
     SendMessageW(bar, PBM_SETPOS, 0, 0);
   }
 }
 
-void OnTimedTick(MainWindow& mw) {
-  HWND bar = mw.Ctl(mw::进度条1);
+void OnTimedTick(Saves& sv) {
+  HWND bar = sv.ui->Ctl(mw::进度条1);
   int pos = (int)SendMessageW(bar, PBM_GETPOS, 0, 0) + 1;
   SendMessageW(bar, PBM_SETPOS, pos, 0);
   if ((int)SendMessageW(bar, PBM_GETPOS, 0, 0) != (int)SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) return;
   SendMessageW(bar, PBM_SETPOS, 0, 0);
-  mw.backup.automatic = true;
-  BackUp(mw, true);
-  mw.backup.automatic = false;
+  sv.backup.automatic = true;
+  BackUp(sv, true);
+  sv.backup.automatic = false;
 }
 
-void OnMinutesChanged(MainWindow& mw) {
-  std::string text = GetText(mw.Ctl(mw::编辑框1));
+void OnMinutesChanged(Saves& sv) {
+  std::string text = GetText(sv.ui->Ctl(mw::编辑框1));
   if (!text.empty()) set::Set("TimeRemaining", text);
   // Without a positive number of minutes there is nothing to count to.
-  Enable(mw.Ctl(mw::按钮_定时备份), TicksOfMinutes(text) > 0);
+  Enable(sv.ui->Ctl(mw::按钮_定时备份), TicksOfMinutes(text) > 0);
 }
 
-void OnOverwriteMenu(MainWindow& mw) {
-  if (mw.MenuChecked(mi::覆盖模式)) {
+void OnOverwriteMenu(Saves& sv) {
+  if (sv.ui->MenuChecked(mi::覆盖模式)) {
     set::Set("owMode", "0");
-    mw.CheckMenu(mi::覆盖模式, false);
-    mw.EnableMenu(mi::排除条件设置, false);
+    sv.ui->CheckMenu(mi::覆盖模式, false);
+    sv.ui->EnableMenu(mi::排除条件设置, false);
   } else {
     set::Set("owMode", "1");
-    mw.CheckMenu(mi::覆盖模式, true);
-    mw.EnableMenu(mi::排除条件设置, true);
+    sv.ui->CheckMenu(mi::覆盖模式, true);
+    sv.ui->EnableMenu(mi::排除条件设置, true);
   }
 }
 
-void OnLimitMenu(MainWindow& mw) { RunLimitDialog(mw); }
+void OnLimitMenu(Saves& sv) { RunLimitDialog(sv); }
 
-void OverwritePruning(MainWindow& mw) {
-  if (!mw.MenuChecked(mi::覆盖模式) || !TimedBackupOn(mw)) return;
+void OverwritePruning(Saves& sv) {
+  if (!sv.ui->MenuChecked(mi::覆盖模式) || !TimedBackupOn(sv)) return;
   // Automatic backups: entries ending with "]" whose folder is one of ours.
-  HWND list = BackupListBox(mw);
+  HWND list = BackupListBox(sv);
   int count = 0, first = -1;
   std::string firstName;
   for (int i = 0, n = ListCount(list); i < n; ++i) {
@@ -104,19 +105,19 @@ void OverwritePruning(MainWindow& mw) {
       firstName = name;
     }
   }
-  if (count <= mw.backup.overwriteLimit || first < 0) return;
-  if (RemoveBackup(BackupFolder(mw), firstName)) ListDelete(list, first);
+  if (count <= sv.backup.overwriteLimit || first < 0) return;
+  if (RemoveBackup(BackupFolder(sv), firstName)) ListDelete(list, first);
 }
 
-void ApplyMinutesAtStart(MainWindow& mw) { SetText(mw.Ctl(mw::编辑框1), set::Get("TimeRemaining", "10")); }
+void MinutesAtStart(Saves& sv) { SetText(sv.ui->Ctl(mw::编辑框1), set::Get("TimeRemaining", "10")); }
 
-void ApplyOverwriteAtStart(MainWindow& mw) {
+void OverwriteAtStart(Saves& sv) {
   if (set::Get("owMode") == "1") {
-    mw.CheckMenu(mi::覆盖模式, true);
-    mw.EnableMenu(mi::排除条件设置, true);
+    sv.ui->CheckMenu(mi::覆盖模式, true);
+    sv.ui->EnableMenu(mi::排除条件设置, true);
   }
   std::string limit = set::Get("owMAX");
-  if (!limit.empty()) mw.backup.overwriteLimit = ToInt(limit);
+  if (!limit.empty()) sv.backup.overwriteLimit = ToInt(limit);
 }
 
 }  // namespace lk::saves

@@ -4,7 +4,7 @@
 #include "base/fileops.h"
 #include "base/settings.h"
 #include "base/wintext.h"
-#include "app/ids.h"
+#include "base/ids.h"
 
 namespace lk::e2e {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ids.h"
+#include "base/ids.h"
 #include "base/core/gbk.h"
 #include "base/fileops.h"
 #include "base/wintext.h"

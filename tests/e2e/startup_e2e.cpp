@@ -1,7 +1,7 @@
 // Start-up and closing of the real program, driven from outside.
 #include <gtest/gtest.h>
 
-#include "app/ids.h"
+#include "base/ids.h"
 #include "e2e/driver.h"
 
 namespace lk::e2e {

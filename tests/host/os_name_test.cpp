@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/os_name.h"
+#include "base/core/os_name.h"
 
 namespace lk {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/ids.h"
+#include "base/ids.h"
 #include "app/layout.h"
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
@@ -33,8 +33,8 @@ class MainWindowTest : public AppTest {
 TEST_F(MainWindowTest, FirstStartStoresDefaultsAndShowsTheSetupDialog) {
   OpenMain();
   EXPECT_FALSE(IsWindowVisible(mw->hwnd));
-  EXPECT_TRUE(IsWindowVisible(mw->pathDialog));
-  EXPECT_EQ(GetText(mw->pathDialog), "Larderkeep");
+  EXPECT_TRUE(IsWindowVisible(mw->saves.pathDialog));
+  EXPECT_EQ(GetText(mw->saves.pathDialog), "Larderkeep");
   EXPECT_EQ(GetText(mw->hwnd), "Larderkeep v1.77");
   struct { const char* key; const char* value; } defaults[] = {
       {"Layout", "0"}, {"Alpha", "0"}, {"ScreenshotQuality", "PNG"}, {"ScreenshotSE", "1"},
@@ -43,7 +43,6 @@ TEST_F(MainWindowTest, FirstStartStoresDefaultsAndShowsTheSetupDialog) {
   };
   for (auto& d : defaults) EXPECT_EQ(Setting(d.key), d.value) << d.key;
   EXPECT_TRUE(mw->TimerRunning(kStatusTimer));
-  EXPECT_EQ(mw->modWorkFolder, set::DataFolder() + "mods_tmp");
 }
 
 TEST_F(MainWindowTest, StoredSettingsReachTheirControls) {
@@ -57,7 +56,7 @@ TEST_F(MainWindowTest, StoredSettingsReachTheirControls) {
   SetSetting("HotKey", "false");
   OpenMain();
   EXPECT_TRUE(IsWindowVisible(mw->hwnd));
-  EXPECT_FALSE(IsWindowVisible(mw->pathDialog));
+  EXPECT_FALSE(IsWindowVisible(mw->saves.pathDialog));
   EXPECT_EQ(Setting("Layout"), "0");  // a stored vertical layout never survives a start
   EXPECT_TRUE(mw->MenuChecked(mi::横));
   EXPECT_TRUE(mw->MenuChecked(mi::截图JPG));

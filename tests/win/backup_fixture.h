@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
+#include "base/ids.h"
 #include "app/main_window.h"
 #include "base/clock.h"
 #include "base/core/gbk.h"
@@ -124,7 +124,7 @@ class BackupTest : public AppTest {
     root = new TempDir("bk");
   }
   void TearDown() override {
-    saves::SetCopyHookForTests(nullptr);
+    SetCopyHookForTests(nullptr);
     ClearClock();
     SetTraditionalInterface(false);
     AppTest::TearDown();
@@ -142,12 +142,12 @@ class BackupTest : public AppTest {
   // What choosing an edition does, for a folder of our own: the dialog's box, the save
   // parent and leaf, and the list filled from the new place.
   void PointAt(const std::string& parent) {
-    SetText(GetDlgItem(mw->pathDialog, pd::编辑框1), parent);
-    mw->loc.saveParent = parent;
-    mw->loc.saveLeaf = "save";
-    saves::ClearBackupList(*mw);
-    saves::FillBackupList(*mw);
-    mw->backup.listFilled = true;
+    SetText(GetDlgItem(mw->saves.pathDialog, pd::编辑框1), parent);
+    mw->saves.loc.saveParent = parent;
+    mw->saves.loc.saveLeaf = "save";
+    saves::ClearBackupList(mw->saves);
+    saves::FillBackupList(mw->saves);
+    mw->saves.backup.listFilled = true;
   }
 
   std::vector<std::string> Entries() {

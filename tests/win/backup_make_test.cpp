@@ -35,7 +35,7 @@ TEST_F(BackupMakeTest, BackupIsACompleteCopyNamedAfterTheClock) {
 
   EndCooldown();
   At(10, 0, 0);
-  saves::BackUp(*mw, true);
+  saves::BackUp(mw->saves, true);
   EXPECT_EQ(ReadTree(Parent() + "2013@5@23  10@0@0 [A]"), ReadTree(Save()));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:5:7", "2013/5/23  10:0:0 [A]"}));
   // Nothing else is left beside the save: no temporary folder.
@@ -84,8 +84,8 @@ TEST_F(BackupMakeTest, AFailedCopyIsNotListed) {
        }},
       {"the save folder vanishing during the copy",
        [this] {
-         saves::SetCopyHookForTests([this](const std::string&) {
-           saves::SetCopyHookForTests(nullptr);
+         SetCopyHookForTests([this](const std::string&) {
+           SetCopyHookForTests(nullptr);
            RemoveTree(Save());
          });
        }},
@@ -125,8 +125,8 @@ TEST_F(BackupMakeTest, ANewBackupNeverMergesIntoAnOldOne) {
     RemoveTree(Parent() + old);
     Tree oldTree{{"profile", "old profile"}, {"only_old", "x"}};
     if (duringCopy) {
-      saves::SetCopyHookForTests([&](const std::string&) {
-        saves::SetCopyHookForTests(nullptr);
+      SetCopyHookForTests([&](const std::string&) {
+        SetCopyHookForTests(nullptr);
         MakeTree(Parent() + old, oldTree);
       });
     } else {
@@ -202,7 +202,7 @@ TEST_F(BackupMakeTest, CustomBackupFolderOnAnotherDrive) {
   CloseMain();
   OpenWith(Parent());
   EXPECT_TRUE(mw->MenuChecked(mi::自定义));
-  EXPECT_EQ(saves::BackupFolder(*mw), custom + "\\");
+  EXPECT_EQ(saves::BackupFolder(mw->saves), custom + "\\");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2012/1/1  1:1:1", "2013/5/23  9:5:7"}));
 
   RunCommand(*mw, mi::与存档同目录);
@@ -216,7 +216,7 @@ TEST_F(BackupMakeTest, CustomBackupFolderOnAnotherDrive) {
   EXPECT_EQ(Setting("BackUpMode"), "0");
   EXPECT_TRUE(mw->MenuChecked(mi::与存档同目录));
   EXPECT_FALSE(mw->MenuChecked(mi::自定义));
-  EXPECT_EQ(saves::BackupFolder(*mw), Parent());
+  EXPECT_EQ(saves::BackupFolder(mw->saves), Parent());
   EXPECT_EQ(Entries(), std::vector<std::string>{"2011/1/1  1:1:1"});
   RemoveTree(custom);
 }

@@ -83,7 +83,7 @@ TEST_F(RestoreTest, SecondClickWhileArmedRestores) {
   EXPECT_EQ(prompter.messages[0].title, "");
   EXPECT_EQ(Caption(mw::按钮_读取), "读取选中备份");
   EXPECT_FALSE(mw->TimerRunning(kRestoreCountdown));
-  EXPECT_EQ(mw->backup.restoreCountdown, 3);
+  EXPECT_EQ(mw->saves.backup.restoreCountdown, 3);
   EXPECT_EQ(Folders(), (std::vector<std::string>{kName, "save"}));  // no temporary folder left
 }
 
@@ -205,7 +205,7 @@ TEST_F(RestoreTest, WithTheGameRunningAndNoGameRootAsksForARestart) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   for (int i = 0; i < 200 && !proc::Exists(proc::kGameExe); ++i) Sleep(25);
-  mw->loc.gameRoot.clear();
+  mw->game.gameRoot.clear();
   Click(mw::按钮_读取);
   TerminateProcess(pi.hProcess, 0);
   WaitForSingleObject(pi.hProcess, 5000);

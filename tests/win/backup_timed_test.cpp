@@ -128,7 +128,7 @@ TEST_F(TimedTest, EveryIntervalMakesAnAutomaticBackup) {
   EXPECT_EQ(Position(), 0);
   EXPECT_EQ(Entries(), std::vector<std::string>{"2013/5/23  9:0:0 [A]"});
   EXPECT_EQ(ReadTree(Parent() + "2013@5@23  9@0@0 [A]"), ReadTree(Save()));
-  EXPECT_FALSE(mw->backup.automatic);
+  EXPECT_FALSE(mw->saves.backup.automatic);
 
   At(9, 1, 0);
   TicksToNextBackup();
@@ -149,7 +149,7 @@ TEST_F(TimedTest, OverwriteModePrunesTheFirstListedAutomaticBackup) {
   SetSetting("owMAX", "2");
   OpenWith(Parent());
   ASSERT_TRUE(mw->MenuChecked(mi::覆盖模式));
-  ASSERT_EQ(mw->backup.overwriteLimit, 2);
+  ASSERT_EQ(mw->saves.backup.overwriteLimit, 2);
   SetMinutes("1");
   Click(mw::按钮_定时备份);
 
@@ -183,9 +183,9 @@ TEST_F(TimedTest, OverwriteModePrunesTheFirstListedAutomaticBackup) {
 TEST_F(TimedTest, OverwriteModeNeedsTheTimedBackupOn) {
   OpenWithSave();
   RunCommand(*mw, mi::覆盖模式);
-  mw->backup.overwriteLimit = 0;
+  mw->saves.backup.overwriteLimit = 0;
   At(9, 0, 0);
-  saves::BackUp(*mw, true);
+  saves::BackUp(mw->saves, true);
   EndCooldown();
   At(9, 0, 1);
   Click(mw::按钮_备份);
@@ -196,11 +196,11 @@ TEST_F(TimedTest, OverwriteModeNeedsTheTimedBackupOn) {
   Click(mw::按钮_定时备份);
   EndCooldown();
   At(9, 0, 2);
-  saves::BackUp(*mw, true);
+  saves::BackUp(mw->saves, true);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:0:1", "2013/5/23  9:0:2 [A]"}));
   EndCooldown();
   At(9, 0, 3);
-  saves::BackUp(*mw, true);
+  saves::BackUp(mw->saves, true);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:0:1", "2013/5/23  9:0:3 [A]"}));
   EXPECT_FALSE(IsDir(Parent() + "2013@5@23  9@0@2 [A]"));
 }
@@ -242,7 +242,7 @@ TEST_F(TimedTest, MinutesAndOverwriteSettingsAtStart) {
     EXPECT_EQ(IsEnabled(mw->Ctl(mw::按钮_定时备份)), c.enabled);
     EXPECT_FALSE(mw->MenuChecked(mi::覆盖模式));
     EXPECT_FALSE(MenuEnabled(mi::排除条件设置));
-    EXPECT_EQ(mw->backup.overwriteLimit, 4);
+    EXPECT_EQ(mw->saves.backup.overwriteLimit, 4);
     CloseMain();
   }
   SetSetting("owMode", "1");
@@ -250,7 +250,7 @@ TEST_F(TimedTest, MinutesAndOverwriteSettingsAtStart) {
   OpenMain();
   EXPECT_TRUE(mw->MenuChecked(mi::覆盖模式));
   EXPECT_TRUE(MenuEnabled(mi::排除条件设置));
-  EXPECT_EQ(mw->backup.overwriteLimit, 7);
+  EXPECT_EQ(mw->saves.backup.overwriteLimit, 7);
   RunCommand(*mw, mi::覆盖模式);
   EXPECT_EQ(Setting("owMode"), "0");
   EXPECT_FALSE(mw->MenuChecked(mi::覆盖模式));
@@ -267,7 +267,7 @@ class LimitDialogTest : public BackupTest {};
 
 TEST_F(LimitDialogTest, ProposesTheStoredLimitAndStoresOnlyOnConfirm) {
   OpenMain();
-  HWND d = saves::CreateLimitDialog(*mw);
+  HWND d = saves::CreateLimitDialog(mw->saves);
   ASSERT_TRUE(d);
   EXPECT_EQ(GetText(GetDlgItem(d, ld::标签1)), "请设置可保留存档的最少数目");
   EXPECT_EQ(GetText(Box(d)), "4");  // nothing stored yet
@@ -283,15 +283,15 @@ TEST_F(LimitDialogTest, ProposesTheStoredLimitAndStoresOnlyOnConfirm) {
   Press(d, ld::按钮2);
   EXPECT_FALSE(IsWindow(d));
   EXPECT_EQ(Setting("owMAX"), "");
-  EXPECT_EQ(mw->backup.overwriteLimit, 4);
+  EXPECT_EQ(mw->saves.backup.overwriteLimit, 4);
 
-  d = saves::CreateLimitDialog(*mw);
+  d = saves::CreateLimitDialog(mw->saves);
   SetText(Box(d), "7");
   Press(d, ld::按钮1);
   EXPECT_FALSE(IsWindow(d));
   EXPECT_EQ(Setting("owMAX"), "7");
-  EXPECT_EQ(mw->backup.overwriteLimit, 7);
-  d = saves::CreateLimitDialog(*mw);
+  EXPECT_EQ(mw->saves.backup.overwriteLimit, 7);
+  d = saves::CreateLimitDialog(mw->saves);
   EXPECT_EQ(GetText(Box(d)), "7");
   DestroyWindow(d);
 }
@@ -327,7 +327,7 @@ TEST_F(LimitDialogTest, MenuRunsTheDialogModally) {
   EXPECT_TRUE(mainWasDisabled);
   EXPECT_TRUE(IsWindowEnabled(mw->hwnd));
   EXPECT_EQ(Setting("owMAX"), "9");
-  EXPECT_EQ(mw->backup.overwriteLimit, 9);
+  EXPECT_EQ(mw->saves.backup.overwriteLimit, 9);
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/ids.h"
+#include "base/ids.h"
 #include "base/core/gbk.h"
 #include "base/fileops.h"
 #include "base/shell.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
-#include "game/game_control.h"
+#include "game/game.h"
 #include "game/process.h"
 #include "support.h"
 
@@ -131,7 +131,7 @@ class GameControlTest : public AppTest {
     SetSetting("GameVersion", "11+");
     CloseMain();
     OpenMain();
-    ASSERT_EQ(mw->loc.gameRoot, root);
+    ASSERT_EQ(mw->game.gameRoot, root);
   }
 
   // Starts a copy of the fake game as <folder>\<exe> from the temporary folder (never from
@@ -234,16 +234,16 @@ TEST_F(GameControlTest, RunWritesTheMissingLauncherAndStartsTheGameInBin) {
 TEST_F(GameControlTest, RestartEndsTheRunningGameFirst) {
   OpenWithGameRoot();
   SetProgramStarterForTests(nullptr);
-  game::RunOrRestart(*mw);
+  game::RunOrRestart(mw->game);
   DWORD first = LaunchedGame();
   ASSERT_NE(first, 0u);
   Poll();
   ASSERT_EQ(mw->game.gameWindow, VisibleWindowOf(first));
-  game::PauseToggle(*mw);  // a paused game is ended all the same
+  game::PauseToggle(mw->game);  // a paused game is ended all the same
   ASSERT_TRUE(mw->game.paused);
   RemoveFile(bin + "\\fake_pid.txt");
 
-  OnWorker([&] { game::RunOrRestart(*mw); });
+  OnWorker([&] { game::RunOrRestart(mw->game); });
 
   EXPECT_TRUE(Ends(first));
   DWORD second = LaunchedGame();
@@ -261,18 +261,18 @@ TEST_F(GameControlTest, RestartEndsTheRunningGameFirst) {
 
 TEST_F(GameControlTest, RunWithoutGameRootAsksAndLeavesARunningGameAlone) {
   OpenMain();
-  ASSERT_EQ(mw->loc.gameRoot, "");
+  ASSERT_EQ(mw->game.gameRoot, "");
   DWORD running = StartGame();
 
   prompter.answers = {IDCANCEL};
-  game::RunOrRestart(*mw);
+  game::RunOrRestart(mw->game);
   EXPECT_TRUE(started.empty());
   EXPECT_FALSE(FileExists(game::LauncherPath(root)));
 
   prompter.messages.clear();
   prompter.answers = {IDOK};
   prompter.folders = {root};
-  game::RunOrRestart(*mw);
+  game::RunOrRestart(mw->game);
   EXPECT_TRUE(prompter.Showed("本功能需要指定一次游戏根目录。"));
   EXPECT_TRUE(prompter.Showed("设置成功。"));
   EXPECT_EQ(ReadFile(game::LauncherPath(root)), LauncherImage());
@@ -284,9 +284,9 @@ TEST_F(GameControlTest, RestartOfferRestartsOnlyOnOk) {
   OpenWithGameRoot();
   const std::string text = "读取成功。\r\n请重启游戏以刷新存档。\r\n\r\n按下确认钮将重启。";
   prompter.answers = {IDCANCEL, IDOK};
-  game::RestartOffer(*mw, text);
+  game::RestartOffer(mw->game, text);
   EXPECT_TRUE(started.empty());
-  game::RestartOffer(*mw, text);
+  game::RestartOffer(mw->game, text);
   EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
   ASSERT_EQ(prompter.messages.size(), 2u);
   for (const auto& m : prompter.messages) {
@@ -298,7 +298,7 @@ TEST_F(GameControlTest, RestartOfferRestartsOnlyOnOk) {
 
 TEST_F(GameControlTest, PauseStopsTheHeartbeatAndResumeRestartsIt) {
   OpenWithGameRoot();
-  game::PauseToggle(*mw);  // no game: nothing happens
+  game::PauseToggle(mw->game);  // no game: nothing happens
   EXPECT_FALSE(mw->game.paused);
   EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
 
@@ -310,7 +310,7 @@ TEST_F(GameControlTest, PauseStopsTheHeartbeatAndResumeRestartsIt) {
   EXPECT_TRUE(Frozen());
 
   // The second press comes from a hotkey's thread.
-  OnWorker([&] { game::PauseToggle(*mw); });
+  OnWorker([&] { game::PauseToggle(mw->game); });
   EXPECT_FALSE(mw->game.paused);
   EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
   EXPECT_TRUE(Beating());
@@ -332,7 +332,7 @@ TEST_F(GameControlTest, HideHidesBothWindowsAndSuspendsTheGame) {
   EXPECT_FALSE(IsEnabled(Button(mw::按钮_暂停游戏)));
   EXPECT_TRUE(Frozen());
 
-  OnWorker([&] { game::HideToggle(*mw); });
+  OnWorker([&] { game::HideToggle(mw->game); });
   EXPECT_FALSE(mw->game.hidden);
   EXPECT_TRUE(IsWindowVisible(game));
   EXPECT_TRUE(IsWindowVisible(mw->hwnd));
@@ -347,12 +347,12 @@ TEST_F(GameControlTest, ForceCloseEndsTheGameAndTheNextPollClearsTheFlags) {
     DWORD pid = StartGame();
     Poll();
     if (hide)
-      game::HideToggle(*mw);
+      game::HideToggle(mw->game);
     else
-      game::PauseToggle(*mw);
+      game::PauseToggle(mw->game);
     ASSERT_TRUE(mw->game.paused || mw->game.hidden);
 
-    OnWorker([&] { game::ForceClose(*mw); });
+    OnWorker([&] { game::ForceClose(mw->game); });
     EXPECT_TRUE(Ends(pid));
     Poll();
     EXPECT_FALSE(mw->game.paused);
@@ -362,7 +362,7 @@ TEST_F(GameControlTest, ForceCloseEndsTheGameAndTheNextPollClearsTheFlags) {
     EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
     // The main window stays hidden until the hide toggle brings it back alone.
     EXPECT_EQ(IsWindowVisible(mw->hwnd) != 0, !hide);
-    game::HideToggle(*mw);
+    game::HideToggle(mw->game);
     EXPECT_TRUE(IsWindowVisible(mw->hwnd));
     EXPECT_FALSE(mw->game.hidden);
   }
@@ -377,9 +377,9 @@ TEST_F(GameControlTest, ClosingTheMainWindowResumesAndShowsTheGame) {
     HWND game = VisibleWindowOf(pid);
     ASSERT_NE(game, nullptr);
     if (hide)
-      game::HideToggle(*mw);
+      game::HideToggle(mw->game);
     else
-      game::PauseToggle(*mw);
+      game::PauseToggle(mw->game);
     ASSERT_TRUE(Frozen());
 
     CloseMain();

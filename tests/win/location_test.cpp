@@ -2,12 +2,14 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/ids.h"
+#include "base/ids.h"
 #include "base/core/textconv.h"
 #include "base/fileops.h"
+#include "base/os_name.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
-#include "saves/location.h"
+#include "saves/path_dialog.h"
+#include "saves/save_folders.h"
 #include "support.h"
 
 namespace lk::test {
@@ -52,13 +54,13 @@ class LocationTest : public AppTest {
     AppTest::TearDown();
   }
 
-  void UseOs(const std::string& name) { saves::SetOsNameForTests(&name); }
+  void UseOs(const std::string& name) { SetOsNameForTests(&name); }
   MainWindow& Reopen() {
     CloseMain();
     return OpenMain();
   }
 
-  HWND Dlg(int id) { return GetDlgItem(mw->pathDialog, id); }
+  HWND Dlg(int id) { return GetDlgItem(mw->saves.pathDialog, id); }
   void Click(int id) { SendMessageW(Dlg(id), BM_CLICK, 0, 0); }
   bool On(int id) { return IsChecked(Dlg(id)); }
   std::string Box() { return GetText(Dlg(pd::编辑框1)); }
@@ -96,17 +98,17 @@ TEST_F(LocationTest, EditionRadiosSetSaveFolderForEachSystem) {
     SCOPED_TRACE(*r.os + " " + r.version);
     UseOs(*r.os);
     PretendGenuine();
-    mw->backup.listFilled = true;
+    mw->saves.backup.listFilled = true;
     Click(r.radio);
     EXPECT_EQ(Box(), r.parent);
-    EXPECT_EQ(mw->loc.saveParent, r.parent);
-    EXPECT_EQ(mw->loc.saveLeaf, r.leaf);
-    EXPECT_EQ(mw->loc.SaveFolder(), r.parent + r.leaf);
+    EXPECT_EQ(mw->saves.loc.saveParent, r.parent);
+    EXPECT_EQ(mw->saves.loc.saveLeaf, r.leaf);
+    EXPECT_EQ(mw->saves.loc.SaveFolder(), r.parent + r.leaf);
     EXPECT_EQ(Setting("GameVersion"), r.version);
     EXPECT_EQ(VersionRadio(), r.radio);
     EXPECT_TRUE(On(pd::单选框4));
     EXPECT_FALSE(On(pd::单选框5));
-    EXPECT_FALSE(mw->backup.listFilled);
+    EXPECT_FALSE(mw->saves.backup.listFilled);
   }
 
   // "盗版" after a manual choice goes back to Beta 11.
@@ -117,7 +119,7 @@ TEST_F(LocationTest, EditionRadiosSetSaveFolderForEachSystem) {
   EXPECT_EQ(VersionRadio(), pd::单选框1);
   EXPECT_FALSE(On(pd::单选框5));
   EXPECT_EQ(Box(), Beta11Folder());
-  EXPECT_EQ(mw->loc.saveLeaf, "save");
+  EXPECT_EQ(mw->saves.loc.saveLeaf, "save");
   EXPECT_EQ(Setting("GameVersion"), "11+");
 }
 
@@ -139,7 +141,7 @@ TEST_F(LocationTest, ManualChoiceTakesTheFolderAboveRemote) {
     prompter.messages.clear();
     prompter.folderPrompts.clear();
     prompter.folders.push_back(r.chosen);
-    mw->backup.listFilled = true;
+    mw->saves.backup.listFilled = true;
     Click(pd::单选框5);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, kGenuineText);
@@ -147,13 +149,13 @@ TEST_F(LocationTest, ManualChoiceTakesTheFolderAboveRemote) {
     ASSERT_EQ(prompter.folderPrompts.size(), 1u);
     EXPECT_EQ(prompter.folderPrompts[0], "请选择存档文件夹。\r\n*可能* 叫做[219740]?");
     EXPECT_EQ(Box(), r.parent);
-    EXPECT_EQ(mw->loc.saveParent, r.parent);
-    EXPECT_EQ(mw->loc.saveLeaf, "remote");
+    EXPECT_EQ(mw->saves.loc.saveParent, r.parent);
+    EXPECT_EQ(mw->saves.loc.saveLeaf, "remote");
     EXPECT_EQ(Setting("GameVersion"), "Other");
     EXPECT_EQ(Setting("SaveFilePath"), r.parent);
     EXPECT_EQ(VersionRadio(), 0);
     EXPECT_TRUE(On(pd::单选框5));
-    EXPECT_FALSE(mw->backup.listFilled);
+    EXPECT_FALSE(mw->saves.backup.listFilled);
   }
 
   // The manual texts go through the traditional interface when it is on.
@@ -186,8 +188,8 @@ TEST_F(LocationTest, CancelledManualChoiceRestoresThePreviousEdition) {
     SetSetting("GameVersion", r.version);
     SetSetting("SaveFilePath", "D:\\Steam\\userdata\\1\\219740\\");
     Reopen();
-    const SaveLocation before = mw->loc;
-    mw->backup.listFilled = true;
+    const saves::SaveLocation before = mw->saves.loc;
+    mw->saves.backup.listFilled = true;
     prompter.folderPrompts.clear();
     Click(pd::单选框5);  // no folder queued: the dialog is cancelled
     EXPECT_EQ(prompter.folderPrompts.size(), 1u);
@@ -196,9 +198,9 @@ TEST_F(LocationTest, CancelledManualChoiceRestoresThePreviousEdition) {
     EXPECT_FALSE(On(pd::单选框5));
     EXPECT_EQ(Box(), r.box);
     EXPECT_EQ(Setting("GameVersion"), r.version);
-    EXPECT_EQ(mw->loc.saveParent, before.saveParent);
-    EXPECT_EQ(mw->loc.saveLeaf, before.saveLeaf);
-    EXPECT_TRUE(mw->backup.listFilled);
+    EXPECT_EQ(mw->saves.loc.saveParent, before.saveParent);
+    EXPECT_EQ(mw->saves.loc.saveLeaf, before.saveLeaf);
+    EXPECT_TRUE(mw->saves.backup.listFilled);
   }
 }
 
@@ -224,26 +226,26 @@ TEST_F(LocationTest, SkidrowOverridesTheEditionWhileChecked) {
     }
     std::string version = Setting("GameVersion");
 
-    mw->backup.listFilled = true;
+    mw->saves.backup.listFilled = true;
     Click(pd::选择框1);
     ASSERT_TRUE(On(pd::选择框1));
     EXPECT_EQ(Setting("SKIDROW"), "ture");
     EXPECT_EQ(Box(), r.skid);
-    EXPECT_EQ(mw->loc.SaveFolder(), r.skid + "Storage");
-    EXPECT_FALSE(mw->backup.listFilled);
+    EXPECT_EQ(mw->saves.loc.SaveFolder(), r.skid + "Storage");
+    EXPECT_FALSE(mw->saves.backup.listFilled);
     ExpectRadiosEnabled(false);
 
-    mw->backup.listFilled = true;
+    mw->saves.backup.listFilled = true;
     Click(pd::选择框1);
     ASSERT_FALSE(On(pd::选择框1));
     EXPECT_EQ(Setting("SKIDROW"), "false");
     ExpectRadiosEnabled(true);
     EXPECT_EQ(Box(), r.after);
-    EXPECT_EQ(mw->loc.SaveFolder(), r.after + r.afterLeaf);
+    EXPECT_EQ(mw->saves.loc.SaveFolder(), r.after + r.afterLeaf);
     EXPECT_EQ(Setting("GameVersion"), version);
     EXPECT_EQ(On(pd::单选框5), r.radio == 0);
     EXPECT_EQ(On(pd::单选框4), r.radio != 0);
-    EXPECT_FALSE(mw->backup.listFilled);
+    EXPECT_FALSE(mw->saves.backup.listFilled);
   }
 
   // Stored "ture" applies at the next start, over the stored edition.
@@ -253,7 +255,7 @@ TEST_F(LocationTest, SkidrowOverridesTheEditionWhileChecked) {
   EXPECT_TRUE(On(pd::选择框1));
   ExpectRadiosEnabled(false);
   EXPECT_EQ(Box(), SkidXp());
-  EXPECT_EQ(mw->loc.SaveFolder(), SkidXp() + "Storage");
+  EXPECT_EQ(mw->saves.loc.SaveFolder(), SkidXp() + "Storage");
 }
 
 TEST_F(LocationTest, StartPresetFollowsStoredEditionAndSystem) {
@@ -279,14 +281,14 @@ TEST_F(LocationTest, StartPresetFollowsStoredEditionAndSystem) {
     SetSetting("SaveFilePath", "D:\\" + TrickyName() + "\\219740\\");
     Reopen();
     EXPECT_EQ(Box(), r.box);
-    EXPECT_EQ(mw->loc.saveParent, r.box);
-    EXPECT_EQ(mw->loc.saveLeaf, r.leaf);
+    EXPECT_EQ(mw->saves.loc.saveParent, r.box);
+    EXPECT_EQ(mw->saves.loc.saveLeaf, r.leaf);
     EXPECT_EQ(VersionRadio(), r.radio);
     EXPECT_EQ(On(pd::单选框5), r.genuine);
     EXPECT_EQ(On(pd::单选框4), !r.genuine);
     // A first run shows the setup dialog, otherwise the main window.
     EXPECT_EQ(IsWindowVisible(mw->hwnd) != 0, !r.version.empty());
-    EXPECT_EQ(IsWindowVisible(mw->pathDialog) != 0, r.version.empty());
+    EXPECT_EQ(IsWindowVisible(mw->saves.pathDialog) != 0, r.version.empty());
   }
 }
 
@@ -313,7 +315,7 @@ TEST_F(LocationTest, SaveStatusLabelFollowsTheFolders) {
     s.change();
     RunTimer(*mw, kStatusTimer);
     EXPECT_EQ(Status(), s.text);
-    EXPECT_EQ(mw->statusColor, s.color) << s.text;
+    EXPECT_EQ(mw->saves.statusColor, s.color) << s.text;
   }
 
   CreateDir(dir / TrickyName());
@@ -324,7 +326,7 @@ TEST_F(LocationTest, SaveStatusLabelFollowsTheFolders) {
   RunTimer(*mw, kStatusTimer);
   EXPECT_EQ(Status(), ConvertText("获取成功", kConvToTraditional));
   EXPECT_NE(Status(), "获取成功");
-  EXPECT_EQ(mw->statusColor, RGB(0, 128, 0));
+  EXPECT_EQ(mw->saves.statusColor, RGB(0, 128, 0));
 }
 
 TEST_F(LocationTest, FolderExistsComparesNamesExactly) {
@@ -385,7 +387,7 @@ TEST_F(LocationTest, EnsureGameRootAsksOnceAndWritesTheLauncher) {
     prompter.folderPrompts.clear();
     prompter.answers = {r.answer};
     prompter.folders = {r.folder};
-    EXPECT_EQ(saves::EnsureGameRoot(*mw), r.result);
+    EXPECT_EQ(saves::AskGameRoot(mw->game), r.result);
     ASSERT_EQ(prompter.messages.size(), r.reply ? 2u : 1u);
     EXPECT_EQ(prompter.messages[0].text, "本功能需要指定一次游戏根目录。");
     EXPECT_EQ(prompter.messages[0].title, "");
@@ -398,7 +400,7 @@ TEST_F(LocationTest, EnsureGameRootAsksOnceAndWritesTheLauncher) {
     } else {
       EXPECT_TRUE(prompter.folderPrompts.empty());
     }
-    EXPECT_EQ(mw->loc.gameRoot, r.result ? root : "");
+    EXPECT_EQ(mw->game.gameRoot, r.result ? root : "");
     EXPECT_EQ(Setting("GamePath"), r.result ? root : "");
     EXPECT_EQ(ReadFile(root + "\\bin\\Larderkeep_DSLauncher.exe"),
               r.result ? launcher : "an older launcher");
@@ -407,31 +409,31 @@ TEST_F(LocationTest, EnsureGameRootAsksOnceAndWritesTheLauncher) {
 
   // Known now, also after a restart: no more questions.
   prompter.messages.clear();
-  EXPECT_TRUE(saves::EnsureGameRoot(*mw));
+  EXPECT_TRUE(saves::AskGameRoot(mw->game));
   Reopen();
-  EXPECT_EQ(mw->loc.gameRoot, root);
-  EXPECT_TRUE(saves::EnsureGameRoot(*mw));
+  EXPECT_EQ(mw->game.gameRoot, root);
+  EXPECT_TRUE(saves::AskGameRoot(mw->game));
   EXPECT_TRUE(prompter.messages.empty());
 
   // A stored root that lost the game is forgotten at start.
   RemoveFile(root + "\\bin\\dontstarve_steam.exe");
   Reopen();
-  EXPECT_EQ(mw->loc.gameRoot, "");
+  EXPECT_EQ(mw->game.gameRoot, "");
   EXPECT_EQ(Setting("GamePath"), "");
 }
 
 TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
   OpenMain();
-  ASSERT_TRUE(IsWindowVisible(mw->pathDialog));
+  ASSERT_TRUE(IsWindowVisible(mw->saves.pathDialog));
   ASSERT_FALSE(IsWindowVisible(mw->hwnd));
 
   // "确认" with no edition: the main window anyway, an invalid folder, nothing stored.
   mw->SetTimerInterval(kStatusTimer, 0);
   Click(pd::按钮1);
-  EXPECT_FALSE(IsWindowVisible(mw->pathDialog));
+  EXPECT_FALSE(IsWindowVisible(mw->saves.pathDialog));
   EXPECT_TRUE(IsWindowVisible(mw->hwnd));
   EXPECT_TRUE(mw->TimerRunning(kStatusTimer));
-  EXPECT_TRUE(mw->backup.listFilled);
+  EXPECT_TRUE(mw->saves.backup.listFilled);
   RunTimer(*mw, kStatusTimer);
   EXPECT_EQ(Status(), "目录无效");
   EXPECT_EQ(Setting("GameVersion"), "");
@@ -439,7 +441,7 @@ TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
   SendMessageW(mw->Ctl(mw::按钮1), BM_CLICK, 0, 0);  // "重设路径"
   EXPECT_FALSE(mw->TimerRunning(kStatusTimer));
   EXPECT_FALSE(IsWindowVisible(mw->hwnd));
-  EXPECT_TRUE(IsWindowVisible(mw->pathDialog));
+  EXPECT_TRUE(IsWindowVisible(mw->saves.pathDialog));
 
   Click(pd::单选框1);
   Click(pd::按钮1);
@@ -449,7 +451,7 @@ TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
 
   // Closing the setup dialog ends the program's main window too.
   SendMessageW(mw->Ctl(mw::按钮1), BM_CLICK, 0, 0);
-  SendMessageW(mw->pathDialog, WM_CLOSE, 0, 0);
+  SendMessageW(mw->saves.pathDialog, WM_CLOSE, 0, 0);
   EXPECT_EQ(Main(), nullptr);
   mw = nullptr;
 }

@@ -4,11 +4,13 @@
 
 #include "base/core/gbk.h"
 #include "base/fileops.h"
+#include "base/os_name.h"
 #include "base/settings.h"
 #include "base/shell.h"
 #include "base/uitask.h"
 #include "base/wintext.h"
-#include "saves/location.h"
+#include "saves/path_dialog.h"
+#include "saves/save_folders.h"
 
 namespace lk::test {
 
@@ -72,7 +74,7 @@ void AppTest::SetUp() {
     started.push_back(exe);
     return true;
   });
-  saves::SetOsNameForTests(nullptr);
+  SetOsNameForTests(nullptr);
 }
 
 void AppTest::TearDown() {
@@ -81,7 +83,7 @@ void AppTest::TearDown() {
   SetPrompter(nullptr);
   settings::SetSpecialFolderForTests("");
   settings::SetExePathForTests("");
-  saves::SetOsNameForTests(nullptr);
+  SetOsNameForTests(nullptr);
   delete programFiles;
   programFiles = nullptr;
 }

@@ -1,4 +1,4 @@
-#include "app/core/os_name.h"
+#include "base/core/os_name.h"
 
 namespace lk {
 

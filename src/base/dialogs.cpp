@@ -1,0 +1,43 @@
+#include "base/dialogs.h"
+
+#include "base/core/textconv.h"
+#include "base/wintext.h"
+
+namespace lk {
+
+HWND CreateOwnedWindow(HWND owner, const OwnedWindow& s, void* state) {
+  HINSTANCE inst = owner ? (HINSTANCE)GetWindowLongPtrW(owner, GWLP_HINSTANCE) : GetModuleHandleW(nullptr);
+  RegisterWindowClass(inst, s.className, s.proc);
+  return CreateWindowExW(s.exStyle, s.className, W(s.title ? s.title : "").c_str(), s.style, s.x, s.y, s.w,
+                         s.h, owner, nullptr, inst, state);
+}
+
+void* WindowStateOf(HWND hwnd, UINT msg, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    void* state = reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    return state;
+  }
+  return reinterpret_cast<void*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+LRESULT TransparentStatic(HDC dc, COLORREF* textColor) {
+  SetBkMode(dc, TRANSPARENT);
+  if (textColor) SetTextColor(dc, *textColor);
+  return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void ConvertCaptions(HWND window, const CtlSpec* specs, size_t count) {
+  SetText(window, Convert(GetText(window)));
+  for (size_t i = 0; i < count; ++i) {
+    HWND c = GetDlgItem(window, specs[i].id);
+    SetText(c, Convert(GetText(c)));
+  }
+}
+
+void CaretToEnd(HWND edit) {
+  int len = GetWindowTextLengthW(edit);
+  SendMessageW(edit, EM_SETSEL, len, len);
+}
+
+}  // namespace lk

@@ -1,0 +1,150 @@
+#pragma once
+// The program's resource header: control, menu and timer identifiers, window classes and
+// the shared periods. Constants only. Shared with the end-to-end driver, which finds
+// controls from outside the program by these numbers.
+
+namespace lk {
+
+// Main window controls; names are the controls' own.
+namespace mw {
+enum : int {
+  分组框1 = 1001,  // "存档管理 "
+  按钮_备份,  // "备份当前进度"
+  按钮_读取,  // "读取选中备份"
+  按钮_删除,  // "删除选中备份"
+  按钮_定时备份,  // "定时备份:关"
+  透明标签1,  // "每隔      分钟"
+  编辑框1,  // "10"
+  进度条1,  // timed backup progress
+  列表框1,  // backup list
+  按钮_存档目录,  // "存档目录"
+  按钮_游戏目录,  // "游戏目录"
+  标签2,  // "存档状态:"
+  标签1 = 1020,  // "获取中.."
+  按钮1,  // "重设路径"
+  按钮4,  // "?"
+  分组框7,  // "MOD自动安装"
+  标签8,  // "将需要添加的MOD拖入这里"
+  按钮_AdvMODE,  // "╲ A D V ╱"
+  标签10,  // "———— (a rule line)"
+  按钮6,  // focus target of the key editor
+  分组框2 = 1040,  // "游戏控制      "
+  按钮_重启游戏,  // "运行/重启游戏"
+  按钮_暂停游戏,  // "暂停游戏"
+  按钮_游戏截图,  // "游戏截图"
+  按钮_终止游戏,  // "强制关闭游戏"
+  按钮_隐藏游戏,  // "隐藏游戏"
+  按钮_游戏透明度,  // "游戏透明度调节"
+  选择框1,  // "快捷键"
+  标签3,  // "运行游戏"
+  标签5,  // "暂停游戏"
+  标签9,  // "游戏截图"
+  标签4,  // "关闭游戏"
+  标签6,  // "隐藏游戏"
+  组合框_R,  // key box: run
+  组合框_P,  // key box: pause
+  组合框_S,  // key box: screenshot
+  组合框_K,  // key box: kill
+  组合框_H,  // key box: hide
+  按钮5 = 1070,  // "设置"
+  分组框5,  // "嵌入式一键存档"
+  按钮_嵌入,  // "嵌入"
+  按钮_卸载,  // "卸载"
+  分隔条1,  // separator
+  按钮3,  // "1号"
+  按钮7,  // "2号"
+  按钮9,  // "3号"
+  按钮8,  // "4号"
+  选择框4,  // "冒险模式"
+  标签13,  // "  更换成功。"
+  按钮10,  // "秘密"
+  按钮11,  // "秘密"
+  分组框4 = 1090,  // "左键连打      "
+  透明标签4,  // "快捷键:"
+  组合框_C,  // key box: auto-click
+  选择框2,  // "启用"
+  分组框6 = 1100,  // "死后不删档"
+  按钮_嵌入2,  // "嵌入"
+  按钮_卸载2,  // "卸载"
+  按钮_CHT,  // "数据 编辑器"
+  按钮_CHK,  // "检查更新"
+  按钮12,  // "截图目录"
+  按钮2,  // "我要提议"
+  分组框3 = 1110,  // transparency panel
+  选择框3,  // "启用透明"
+  滑块条1,  // game alpha
+  编辑框2,  // "require(\"OneKeySave\");"
+  编辑框3,  // "if SaveGameIndex:GetCurrentMode() == \"survival\" then"
+  kLast
+};
+}  // namespace mw
+
+// Main window menu commands, named after their captions.
+namespace mi {
+enum : int {
+  更新日志 = 2001, 查看贴吧, BUG反馈,
+  横 = 2010, 竖,
+  半透明模式 = 2020, 读取删除保护,
+  配置浏览 = 2030, 配置存放路径修改, 配置存放路径重置, 配置重置,
+  截图路径设置 = 2040, 截图路径打开, 截图PNG, 截图BMP, 截图JPG, 播放音效,
+  覆盖模式 = 2050, 排除条件设置,
+  与存档同目录 = 2060, 自定义, 打开存档备份目录,
+  正體字介面 = 2070,
+  外观默认 = 2080, 外观简约,
+};
+}  // namespace mi
+
+// Path setup dialog controls.
+namespace pd {
+enum : int {
+  分组框1 = 3001,  // "存档路径设置"
+  透明标签1,       // "我的游戏版本是.."
+  单选框1,         // "Beta11版及以上"
+  单选框2,         // "Beta10版及以下"
+  分组框2,         // around "盗版" / "正版"
+  单选框4,         // "盗版"
+  单选框5,         // "正版"
+  编辑框1,         // save parent
+  选择框1,         // "破解补丁为SKIDROW"
+  按钮1,           // "确认"
+};
+}  // namespace pd
+
+// Backup limit dialog controls.
+namespace ld {
+enum : int {
+  标签1 = 3101,  // "请设置可保留存档的最少数目"
+  编辑框1,       // the limit
+  按钮1,         // "确认"
+  按钮2,         // "取消"
+};
+}  // namespace ld
+
+// Main window timers, named after their work.
+enum Timer : int {
+  kStatusTimer = 1,        // game-state poll, then save-status check
+  kBackupCooldown = 2,     // one-second lock after a backup
+  kTimedBackup = 3,        // counts to the next automatic backup
+  kAutoClick = 4,          // posts a click to the game
+  kUpdateCheck = 7,
+  kFadeIn = 8,
+  kRestoreCountdown = 9,   // arm-then-confirm of "读取选中备份"
+  kDeleteCountdown = 10,   // arm-then-confirm of "删除选中备份"
+  kPanelStepA = 11, kHalfFade = 12, kPanelStepB = 13, kOneKeyStep = 14, kDropCaptionReset = 15,
+  kUpdateStepA = 16, kUpdateStepB = 17, kScriptFadeOut = 18, kOneKeyStep2 = 19,
+  kTimerCount = 20
+};
+
+inline constexpr unsigned kStatusPeriodMs = 600;      // status timer
+inline constexpr unsigned kCooldownMs = 1000;         // backup cooldown
+inline constexpr unsigned kTimedBackupTickMs = 500;   // timed backup
+inline constexpr unsigned kCountdownTickMs = 1000;    // restore / delete countdowns
+inline constexpr int kCountdownSeconds = 3;           // "确定读取?(3)"
+
+// Window classes, so the driver can tell our windows apart.
+inline constexpr const wchar_t* kMainClass = L"LarderkeepMain";
+inline constexpr const wchar_t* kPathDialogClass = L"LarderkeepPathSetup";
+inline constexpr const wchar_t* kIndicatorClass = L"LarderkeepClickNotice";
+inline constexpr const wchar_t* kLimitDialogClass = L"LarderkeepBackupLimit";
+
+}  // namespace lk

@@ -1,0 +1,77 @@
+// The backup list box and the state captions of the backup buttons.
+#include "saves/backup_list.h"
+
+#include "base/core/gbk.h"
+#include "base/core/textconv.h"
+#include "base/fileops.h"
+#include "base/wintext.h"
+#include "saves/core/backup_name.h"
+
+namespace lk::saves {
+
+HWND BackupListBox(Saves& sv) { return sv.ui->Ctl(mw::列表框1); }
+
+int ListCount(HWND list) { return (int)SendMessageW(list, LB_GETCOUNT, 0, 0); }
+
+std::string ListText(HWND list, int index) {
+  LRESULT n = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+  if (n == LB_ERR) return {};
+  std::wstring w((size_t)n + 1, L'\0');
+  n = SendMessageW(list, LB_GETTEXT, index, (LPARAM)w.data());
+  w.resize(n == LB_ERR ? 0 : (size_t)n);
+  return A(w);
+}
+
+void ListAdd(HWND list, const std::string& entry) {
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)W(entry).c_str());
+}
+
+void ListDelete(HWND list, int index) { SendMessageW(list, LB_DELETESTRING, index, 0); }
+
+std::vector<int> SelectedIndexes(HWND list) {
+  LRESULT n = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+  if (n == LB_ERR || n <= 0) return {};
+  std::vector<int> idx((size_t)n);
+  n = SendMessageW(list, LB_GETSELITEMS, (WPARAM)n, (LPARAM)idx.data());
+  idx.resize(n == LB_ERR ? 0 : (size_t)n);
+  return idx;
+}
+
+void AppendBackupEntries(HWND list, const std::string& folder) {
+  if (folder.empty()) return;  // never the current directory
+  std::vector<std::wstring> entries;
+  size_t chars = 0;
+  ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
+    std::string entry = EntryOfFolderName(A(fd.cFileName));
+    if (entry.empty()) return true;
+    entries.push_back(W(entry));
+    chars += entries.back().size() + 1;
+    return true;
+  }, true);
+  if (entries.empty()) return;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_INITSTORAGE, entries.size(), chars * sizeof(wchar_t));
+  for (const std::wstring& e : entries) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)e.c_str());
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+std::string FolderNameOf(const std::string& entry) {
+  std::string name = FolderNameOfEntry(entry);
+  return IsPlainFolderName(name) ? name : std::string();
+}
+
+void SetCaption(HWND h, const std::string& text) { SetText(h, ShowText(text)); }
+
+bool CaptionIs(HWND h, const std::string& text) {
+  std::string caption = GetText(h);
+  return caption == text || caption == ConvertText(text, kConvToTraditional);
+}
+
+bool TimedBackupOn(Saves& sv) {
+  std::string last = LastChar(GetText(sv.ui->Ctl(mw::按钮_定时备份)));
+  return last == "开" || last == "開";
+}
+
+}  // namespace lk::saves

@@ -1,0 +1,16 @@
+#pragma once
+// The path setup dialog: the game edition, and with it the save folder.
+#include <windows.h>
+
+#include <string>
+
+#include "saves/saves.h"
+
+namespace lk::saves {
+
+// Creates the dialog hidden, owned by the main window; its state is sv.
+HWND CreatePathDialog(Saves& sv);
+// Text of the dialog's save-parent box.
+std::string DialogFolderText(Saves& sv);
+
+}  // namespace lk::saves

@@ -1,0 +1,65 @@
+#pragma once
+// The saves subsystem: where the saves are, the path setup dialog, the backups with their
+// list, restore and delete, timed backups and overwrite mode.
+#include <windows.h>
+
+#include <string>
+
+#include "base/ids.h"
+#include "base/main_surface.h"
+#include "game/game.h"
+
+namespace lk::saves {
+
+// Where the saves are (chosen in the path setup dialog).
+struct SaveLocation {
+  std::string saveParent;  // ends with a backslash
+  std::string saveLeaf;    // "save", "remote" or "Storage"
+  std::string SaveFolder() const { return saveParent + saveLeaf; }
+};
+
+struct BackupState {
+  bool listFilled = false;
+  bool automatic = false;
+  std::string customFolder;  // with trailing backslash; empty when none
+  int restoreCountdown = kCountdownSeconds;
+  int deleteCountdown = kCountdownSeconds;
+  long long overwriteLimit = 4;
+};
+
+struct Saves {
+  MainSurface* ui = nullptr;
+  game::Game* game = nullptr;  // the game root lives there
+  SaveLocation loc;
+  BackupState backup;
+  HWND pathDialog = nullptr;
+  COLORREF statusColor = RGB(0, 0, 0);  // of the save-status label
+};
+
+// Buttons, menu items and timers of the saves subsystem; false when the id is not its own.
+bool OnCommand(Saves& sv, int id, int notify);
+bool OnTimer(Saves& sv, int id);
+// The status timer's second step: the save-status label.
+void SaveStatusCheck(Saves& sv);
+// The save-status label's colour (WM_CTLCOLORSTATIC); false for other controls.
+bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color);
+
+// Start-up steps, in the order the program runs them.
+void CreatePathDialogAtStart(Saves& sv);    // hidden
+void ResetCountdownsAtStart(Saves& sv);
+void PresetPathDialogAtStart(Saves& sv);    // from GameVersion
+void MinutesAtStart(Saves& sv);             // TimeRemaining into the minutes box
+void BackupFolderAtStart(Saves& sv);        // BackUpMode / BackUpPath
+void OverwriteAtStart(Saves& sv);           // owMode / owMAX
+void SkidrowAtStart(Saves& sv);             // SKIDROW "ture"
+void ProtectAtStart(Saves& sv);             // BackUpProtect
+void TakeSaveFolderAtStart(Saves& sv);      // save parent and leaf from the dialog
+void BackupListAtStart(Saves& sv);
+void FirstWindowAtStart(Saves& sv);         // main window, or the dialog on a first run
+void DestroyWindows(Saves& sv);
+
+// The ensure-game-root step (installed as the game's asker at start): asks for the game
+// root, checks it holds the game, stores it and writes the launcher.
+bool AskGameRoot(game::Game& g);
+
+}  // namespace lk::saves
