@@ -1,7 +1,8 @@
 // One backup and one restore of a synthetic save tree with the program's own functions,
 // each timed against `xcopy /E /I /Y` of the same tree under the same Wine in the same
-// run; and the backup list filled from a folder of 5,000 backups, against a bare
-// enumeration of that folder. Prints medians and ratios.
+// run; the backup list filled from a folder of 5,000 backups, against a bare
+// enumeration of that folder; and deleting 1,000 selected backups against rd /s /q of the
+// same backups. Prints medians and ratios.
 #include <windows.h>
 
 #include <algorithm>
@@ -72,9 +73,8 @@ void MakeSaveTree(const std::string& save) {
   CreateDir(save + "\\empty");
 }
 
-// xcopy of the tree, as a separate process, waited for.
-bool Xcopy(const std::string& from, const std::string& to) {
-  std::wstring cmd = L"xcopy \"" + W(from) + L"\" \"" + W(to) + L"\" /E /I /Y";
+// A command line as a separate process, waited for; true when it exits with 0.
+bool RunQuiet(std::wstring cmd) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                            OPEN_EXISTING, 0, nullptr);
@@ -94,6 +94,28 @@ bool Xcopy(const std::string& from, const std::string& to) {
   }
   CloseHandle(nul);
   return ok;
+}
+
+bool Xcopy(const std::string& from, const std::string& to) {
+  return RunQuiet(L"xcopy \"" + W(from) + L"\" \"" + W(to) + L"\" /E /I /Y");
+}
+
+// n small backups (a few slot files in two folders) in dir, named as the program names them.
+std::vector<std::string> MakeBackups(const std::string& dir, int n) {
+  CreateDir(dir);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    std::string name = "2014@" + std::to_string(1 + i % 12) + "@" + std::to_string(1 + i % 28) + "  " +
+                       std::to_string(i / 600) + "@" + std::to_string(i / 10 % 60) + "@" + std::to_string(i % 60);
+    std::string b = dir + "\\" + name;
+    CreateDir(b);
+    CreateDir(b + "\\save");
+    CreateDir(b + "\\save\\mods");
+    for (int f = 0; f < 4; ++f) Put(b + "\\save\\survival_" + std::to_string(f), 300, f);
+    Put(b + "\\save\\mods\\cfg.lua", 200, 9);
+    names.push_back(name);
+  }
+  return names;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -201,6 +223,31 @@ int main() {
   double fl = Median(fill), en = Median(bare);
   std::printf("enumerate 5000        %8.1f ms\n", en);
   std::printf("list of 5000 backups  %8.1f ms   ratio to enumeration %.2f\n", fl, fl / en);
+
+  // Deleting 1,000 selected backups, list entries included, against rd /s /q of a folder
+  // holding the same 1,000 backups.
+  std::vector<double> del, rd;
+  for (int r = 0; r < 2; ++r) {
+    std::string ours = root + "\del" + std::to_string(r), peer = root + "\rd" + std::to_string(r);
+    std::vector<std::string> names = MakeBackups(ours, 1000);
+    MakeBackups(peer, 1000);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    saves::AppendBackupEntries(list, ours);
+    std::vector<int> all;
+    for (int i = 0, n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) all.push_back(i);
+    double t = Now();
+    bool ok = saves::DeleteEntries(list, ours, all);
+    UpdateWindow(list);
+    del.push_back(Now() - t);
+    if (!ok || SendMessageW(list, LB_GETCOUNT, 0, 0) != 0) std::printf("delete incomplete\n");
+    t = Now();
+    if (!RunQuiet(L"cmd /c rd /s /q \"" + W(peer) + L"\"")) std::printf("rd failed\n");
+    rd.push_back(Now() - t);
+    if (IsDir(peer)) std::printf("rd left its folder\n");
+  }
+  double dl = Median(del), rm = Median(rd);
+  std::printf("rd /s /q of 1000      %8.1f ms\n", rm);
+  std::printf("delete 1000 backups   %8.1f ms   ratio to rd %.2f\n", dl, dl / rm);
   DestroyWindow(host);
   RemoveTree(root);
   return 0;

@@ -19,6 +19,15 @@ lk_prefix() {
     wineserver64 -w
   fi
   lk_private_user_folders
+  lk_link_fixture
+}
+
+# A save folder reached through a link, as players sync saves: C:\lk-links\saves\save
+# points at C:\lk-links\target\save. Links cannot be made from inside Wine.
+lk_link_fixture() {
+  local d="$WINEPREFIX/drive_c/lk-links"
+  mkdir -p "$d/saves" "$d/target"
+  [ -L "$d/saves/save" ] || ln -sfn ../target/save "$d/saves/save"
 }
 
 # A fresh prefix links Documents, Desktop and the other user folders to the host's home

@@ -133,6 +133,7 @@ const Step kStartupSteps[] = {
     Game<game::HotkeysAtStart>,
     Saves<saves::TakeSaveFolderAtStart>,
     Ui<ui::WidenAtStart>,
+    Saves<saves::CleanLeftoversAtStart>,
     Saves<saves::BackupListAtStart>,
     Patches<patches::OldOneKeyLoaderAtStart>,
     Saves<saves::FirstWindowAtStart>,

@@ -21,14 +21,14 @@ void CallCopyHook(const std::string& file) {
 
 bool IsDots(const wchar_t* n) { return n[0] == L'.' && (!n[1] || (n[1] == L'.' && !n[2])); }
 
-void RemoveTreeW(const std::wstring& dir) {
+void RemoveTreeW(const std::wstring& dir, DWORD attributes) {
   ForEachFound(dir + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
     std::wstring full = dir + L"\\" + fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         RemoveDirectoryW(full.c_str());  // a link: remove it, never what it points to
       else
-        RemoveTreeW(full);
+        RemoveTreeW(full, fd.dwFileAttributes);
     } else {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         SetFileAttributesW(full.c_str(), fd.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
@@ -36,6 +36,8 @@ void RemoveTreeW(const std::wstring& dir) {
     }
     return true;
   });
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    SetFileAttributesW(dir.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   RemoveDirectoryW(dir.c_str());
 }
 
@@ -117,7 +119,8 @@ bool RemoveTree(const std::string& path) {
   if (IsDriveRootOrEmpty(path)) return false;
   std::string p = WithoutBackslash(path);
   if (!IsDir(p)) return !FileExists(p);
-  RemoveTreeW(W(p));
+  std::wstring w = W(p);
+  RemoveTreeW(w, GetFileAttributesW(w.c_str()));
   return !IsDir(p);
 }
 
@@ -178,10 +181,11 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
   // The files each folder holds are noted on the way for the file phase.
   struct Folder {
     std::wstring rel;
+    DWORD attributes;
     std::vector<std::wstring> files;
   };
   std::vector<Folder> folders;
-  folders.push_back({L"", {}});
+  folders.push_back({L"", GetFileAttributesW(src.c_str()), {}});
   for (size_t i = 0; i < folders.size(); ++i) {
     std::wstring rel = folders[i].rel;
     bool ok = true;
@@ -196,7 +200,7 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
         ok = false;
         return false;
       }
-      folders.push_back({sub, {}});
+      folders.push_back({sub, fd.dwFileAttributes, {}});
       if (processEvents) PumpPendingMessages();
       return true;
     });
@@ -211,6 +215,15 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
       if (!CopyFileW(from.c_str(), (dst + folder.rel + name).c_str(), FALSE)) return false;
       if (processEvents) PumpPendingMessages();
     }
+  }
+  // Folders keep their attributes as files do (a hidden folder stays hidden). Set last:
+  // a read-only folder would refuse its files on some systems.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  for (const Folder& folder : folders) {
+    if (folder.attributes == INVALID_FILE_ATTRIBUTES || !(folder.attributes & kKept)) continue;
+    if (!SetFileAttributesW((dst + folder.rel).c_str(), folder.attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE)))
+      return false;
   }
   return true;
 }

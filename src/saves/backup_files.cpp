@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <vector>
 
 #include "base/core/gbk.h"
 #include "base/fileops.h"
-#include "base/uitask.h"
+#include "base/handles.h"
 #include "base/wintext.h"
 #include "saves/core/backup_name.h"
 
@@ -15,12 +14,29 @@ namespace lk::saves {
 
 namespace {
 
-// A name for a temporary folder beside the others in dir (never holding "@", so it is
-// never listed as a backup), created empty when create is set.
-std::wstring TempFolder(const std::wstring& dir, const wchar_t* what, bool create) {
+std::function<bool(FsStep, const std::string&)> g_stepHook;
+
+bool Allowed(FsStep step, const std::wstring& path) {
+  auto hook = g_stepHook;
+  return !hook || hook(step, A(path));
+}
+
+bool Move(FsStep step, const std::wstring& from, const std::wstring& to) {
+  return Allowed(step, from) && MoveFileExW(from.c_str(), to.c_str(), 0);
+}
+
+// Removes a tree; false when anything of it is left.
+bool Remove(FsStep step, const std::wstring& path) {
+  return Allowed(step, path) && RemoveTree(A(path));
+}
+
+// A name for a temporary folder beside the others in dir, created empty when create is
+// set; its shape is recognised by TempKindOf.
+std::wstring TempFolder(const std::wstring& dir, TempKind kind, bool create) {
   static std::atomic<unsigned> counter{0};
+  std::wstring tag = W(TempKindTag(kind));
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::wstring p = SlashW(dir) + L"~lk" + what + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+    std::wstring p = SlashW(dir) + L"~lk" + tag + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                      std::to_wstring(GetTickCount()) + L"." + std::to_wstring(counter++);
     if (create) {
       if (CreateDirectoryW(p.c_str(), nullptr)) return p;
@@ -34,7 +50,31 @@ std::wstring TempFolder(const std::wstring& dir, const wchar_t* what, bool creat
 
 void RemoveTreeW(const std::wstring& p) { RemoveTree(A(p)); }
 
+// The folder a link points to; the path itself when it is no link or cannot be followed.
+std::wstring Resolved(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+  Handle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) return path;
+  std::wstring buf(32768, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h.get(), buf.data(), (DWORD)buf.size(), FILE_NAME_NORMALIZED);
+  if (!n || n >= buf.size()) return path;
+  buf.resize(n);
+  if (buf.starts_with(L"\\\\?\\UNC\\")) buf = L"\\\\" + buf.substr(8);
+  else if (buf.starts_with(L"\\\\?\\")) buf = buf.substr(4);
+  return buf;
+}
+
+void SplitW(const std::wstring& path, std::wstring& parent, std::wstring& leaf) {
+  size_t p = path.find_last_of(L'\\');
+  parent = p == std::wstring::npos ? L"" : path.substr(0, p);
+  leaf = p == std::wstring::npos ? path : path.substr(p + 1);
+}
+
 }  // namespace
+
+void SetFsStepHookForTests(std::function<bool(FsStep, const std::string&)> hook) { g_stepHook = std::move(hook); }
 
 bool IsAbsolutePath(const std::string& path) {
   if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
@@ -51,14 +91,14 @@ BackupResult MakeBackupFolder(const std::string& saveFolder, const std::string& 
   if (ExistsW(named)) return BackupResult::kExists;
   std::wstring save = W(saveFolder);
   if (!IsDirW(save) || IsSameOrInside(dir, save)) return BackupResult::kFailed;
-  std::wstring tmp = TempFolder(dir, L"backup", true);
+  std::wstring tmp = TempFolder(dir, TempKind::kBackupCopy, true);
   if (tmp.empty()) return BackupResult::kFailed;
   if (!CopyFolder(saveFolder, A(tmp), false)) {
     RemoveTreeW(tmp);
     return BackupResult::kFailed;
   }
   // Fails when a folder of that name appeared meanwhile; it is left as it is.
-  if (!MoveFileExW(tmp.c_str(), named.c_str(), 0)) {
+  if (!Move(FsStep::kMoveBackupIn, tmp, named)) {
     bool exists = ExistsW(named);
     RemoveTreeW(tmp);
     return exists ? BackupResult::kExists : BackupResult::kFailed;
@@ -66,15 +106,21 @@ BackupResult MakeBackupFolder(const std::string& saveFolder, const std::string& 
   return BackupResult::kDone;
 }
 
-RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFolder) {
+RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFolder, std::string* oldSaveAt) {
   if (!IsAbsolutePath(backup) || !IsDir(backup)) return RestoreResult::kNoBackup;
   if (!IsAbsolutePath(saveFolder)) return RestoreResult::kFailed;
-  std::string parent, leaf;
-  SplitLast(WithoutBackslash(saveFolder), parent, leaf);
-  std::wstring save = W(WithoutBackslash(saveFolder));
+  std::string parentA, leafA;
+  SplitLast(WithoutBackslash(saveFolder), parentA, leafA);
+  if (!IsPlainFolderName(leafA)) return RestoreResult::kFailed;
+  // A save folder that is a link (players sync saves that way) keeps pointing where it
+  // did: the swap happens in the folder it points to.
+  std::wstring save = Resolved(W(WithoutBackslash(saveFolder)));
+  std::wstring parent, leaf;
+  SplitW(save, parent, leaf);
+  if (parent.empty() || leaf.empty()) return RestoreResult::kFailed;
   // Moving the save aside and removing it would take a backup kept inside it along.
-  if (!IsPlainFolderName(leaf) || IsSameOrInside(W(backup), save)) return RestoreResult::kFailed;
-  std::wstring tmp = TempFolder(W(parent), L"restore", true);
+  if (IsSameOrInside(W(backup), save)) return RestoreResult::kFailed;
+  std::wstring tmp = TempFolder(parent, TempKind::kRestoreCopy, true);
   if (tmp.empty()) return RestoreResult::kFailed;
   if (!CopyFolder(backup, A(tmp), false)) {
     RemoveTreeW(tmp);
@@ -82,30 +128,78 @@ RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFo
   }
   std::wstring old;
   if (ExistsW(save)) {
-    old = TempFolder(W(parent), L"old", false);
-    if (old.empty() || !MoveFileExW(save.c_str(), old.c_str(), 0)) {
+    old = TempFolder(parent, TempKind::kOldSave, false);
+    if (old.empty() || !Move(FsStep::kMoveSaveAside, save, old)) {
       RemoveTreeW(tmp);
       return RestoreResult::kFailed;
     }
   }
-  if (!MoveFileExW(tmp.c_str(), save.c_str(), 0)) {
-    if (!old.empty()) MoveFileExW(old.c_str(), save.c_str(), 0);
+  if (!Move(FsStep::kMoveCopyIn, tmp, save)) {
     RemoveTreeW(tmp);
-    return RestoreResult::kFailed;
+    if (old.empty() || Move(FsStep::kMoveSaveBack, old, save)) return RestoreResult::kFailed;
+    if (oldSaveAt) *oldSaveAt = A(old);
+    return RestoreResult::kOldSaveAside;
   }
-  if (!old.empty()) RemoveTreeW(old);
+  // What cannot be removed now is marked for removal at the next start; were even that
+  // rename to fail, the next start keeps it and says where it is.
+  if (!old.empty() && !Remove(FsStep::kRemoveOldSave, old)) {
+    std::wstring doomed = TempFolder(parent, TempKind::kDeleted, false);
+    if (!doomed.empty()) MoveFileExW(old.c_str(), doomed.c_str(), 0);
+  }
   return RestoreResult::kDone;
 }
 
-bool RemoveBackup(const std::string& backupFolder, const std::string& name) {
-  if (!IsAbsolutePath(backupFolder) || !IsBackupName(name)) return false;
-  std::wstring path = W(WithBackslash(backupFolder) + name);
+DeleteResult DeleteBackup(const std::string& backupFolder, const std::string& name) {
+  if (!IsAbsolutePath(backupFolder) || !IsBackupName(name)) return DeleteResult::kRefused;
+  std::wstring dir = W(WithBackslash(backupFolder));
+  std::wstring path = dir + W(name);
   DWORD a = GetFileAttributesW(path.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES) return true;
-  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return false;  // not a backup folder
+  if (a == INVALID_FILE_ATTRIBUTES) return DeleteResult::kDone;
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return DeleteResult::kRefused;  // not a backup folder
   // A link named like a backup: remove the link, never what it points to.
-  if (a & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(path.c_str()) != 0;
-  return RemoveTree(A(path));
+  if (a & FILE_ATTRIBUTE_REPARSE_POINT)
+    return RemoveDirectoryW(path.c_str()) ? DeleteResult::kDone : DeleteResult::kUntouched;
+  std::wstring aside = TempFolder(dir, TempKind::kDeleted, false);
+  if (aside.empty() || !Move(FsStep::kMoveBackupAside, path, aside)) return DeleteResult::kUntouched;
+  return Remove(FsStep::kRemoveAside, aside) ? DeleteResult::kDone : DeleteResult::kLeftover;
+}
+
+std::vector<std::string> CleanLeftovers(const std::string& backupFolder, const std::string& saveFolder) {
+  std::vector<std::string> kept;
+  auto each = [](const std::wstring& dir, const std::function<void(const std::wstring&, TempKind)>& fn) {
+    if (dir.empty()) return;
+    std::vector<std::pair<std::wstring, TempKind>> found;
+    ForEachFound(SlashW(dir) + L"~lk*", [&](const WIN32_FIND_DATAW& fd) {
+      TempKind kind = TempKindOf(A(fd.cFileName));
+      bool linked = fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+      if (kind != TempKind::kNone && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !linked)
+        found.push_back({SlashW(dir) + fd.cFileName, kind});
+      return true;
+    }, true);
+    for (auto& [path, kind] : found) fn(path, kind);
+  };
+  if (IsAbsolutePath(backupFolder)) {
+    each(W(WithoutBackslash(backupFolder)), [](const std::wstring& path, TempKind kind) {
+      if (kind == TempKind::kBackupCopy || kind == TempKind::kDeleted) RemoveTreeW(path);
+    });
+  }
+  if (IsAbsolutePath(saveFolder)) {
+    std::wstring save = Resolved(W(WithoutBackslash(saveFolder)));
+    std::wstring parent, leaf;
+    SplitW(save, parent, leaf);
+    each(parent, [&](const std::wstring& path, TempKind kind) {
+      if (kind == TempKind::kRestoreCopy || kind == TempKind::kDeleted) {
+        RemoveTreeW(path);
+      } else if (kind == TempKind::kOldSave) {
+        // The restore never finished: the old save goes back where it was. With a save
+        // folder in its place it is never removed, only kept and shown.
+        if (!ExistsW(save) && MoveFileExW(path.c_str(), save.c_str(), 0)) return;
+        std::wstring keep = TempFolder(parent, TempKind::kKeptSave, false);
+        kept.push_back(A(!keep.empty() && MoveFileExW(path.c_str(), keep.c_str(), 0) ? keep : path));
+      }
+    });
+  }
+  return kept;
 }
 
 }  // namespace lk::saves

@@ -21,6 +21,10 @@ std::vector<int> SelectedIndexes(HWND list);  // ascending
 // list once at the end rather than per entry.
 void AppendBackupEntries(HWND list, const std::string& folder);
 
+// Deletes the backups of the selected entries (ascending indexes) and their entries;
+// false when any stays listed (not a backup, or it could not be moved aside).
+bool DeleteEntries(HWND list, const std::string& folder, const std::vector<int>& selected);
+
 // Folder name of a list entry when it names a folder directly inside the backup folder;
 // empty otherwise.
 std::string FolderNameOf(const std::string& entry);

@@ -69,12 +69,14 @@ void OnRestoreClick(Saves& sv) {
 
   std::string name = FolderNameOf(ListText(list, selected[0]));
   RestoreResult result = RestoreResult::kNoBackup;
+  std::string oldSaveAt;
   if (!name.empty() && !BackupFolder(sv).empty())
-    result = RestoreFolder(WithBackslash(BackupFolder(sv)) + name, sv.loc.SaveFolder());
+    result = RestoreFolder(WithBackslash(BackupFolder(sv)) + name, sv.loc.SaveFolder(), &oldSaveAt);
   switch (result) {
     case RestoreResult::kDone: ReportRestored(sv); break;
     case RestoreResult::kNoBackup: Error("读取失败。\r\n这个备份已经不存在了，存档没有改动。"); break;
     case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。"); break;
+    case RestoreResult::kOldSaveAside: Error("读取失败。\r\n原存档没能放回原处，现在位于:\r\n" + oldSaveAt); break;
   }
   SetCaption(button, kRestoreIdle);
   PumpPendingMessages();
@@ -98,14 +100,27 @@ void OnDeleteClick(Saves& sv) {
   }
   sv.ui->SetTimerInterval(kDeleteCountdown, 0);
   sv.backup.deleteCountdown = kCountdownSeconds;
+  bool deleted = DeleteEntries(list, BackupFolder(sv), selected);
+  SetCaption(button, kDeleteIdle);
+  if (!deleted) Error("删除失败。");
+}
+
+bool DeleteEntries(HWND list, const std::string& folder, const std::vector<int>& selected) {
   // From the highest index down, so the indexes still to come stay valid. An entry
-  // whose folder is not a backup, or could not be removed, stays in the list.
-  std::string folder = BackupFolder(sv);
+  // whose folder is not a backup, or could not be moved aside, stays in the list; the
+  // list is drawn once at the end.
+  bool all = true;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (size_t k = selected.size(); k-- > 0;) {
     int index = selected[k];
-    if (RemoveBackup(folder, FolderNameOf(ListText(list, index)))) ListDelete(list, index);
+    if (EntryGoes(DeleteBackup(folder, FolderNameOf(ListText(list, index)))))
+      ListDelete(list, index);
+    else
+      all = false;
   }
-  SetCaption(button, kDeleteIdle);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  return all;
 }
 
 void OnDeleteTick(Saves& sv) {

@@ -1,7 +1,9 @@
 // The saves subsystem's handlers and its start-up steps that belong to no single window.
 #include "saves/saves.h"
 
+#include "base/prompt.h"
 #include "base/settings.h"
+#include "saves/backup_files.h"
 #include "saves/backup_list.h"
 #include "saves/backups.h"
 #include "saves/path_dialog.h"
@@ -54,6 +56,12 @@ bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color) {
 void ResetCountdownsAtStart(Saves& sv) {
   sv.backup.restoreCountdown = kCountdownSeconds;
   sv.backup.deleteCountdown = kCountdownSeconds;
+}
+
+void CleanLeftoversAtStart(Saves& sv) {
+  if (sv.loc.saveParent.empty()) return;
+  for (const std::string& kept : CleanLeftovers(BackupFolder(sv), sv.loc.SaveFolder()))
+    Msg("上次读取备份时，原存档没能放回原处，现在位于:\r\n" + kept, "");
 }
 
 void BackupListAtStart(Saves& sv) {

@@ -54,6 +54,7 @@ void OverwriteAtStart(Saves& sv);           // owMode / owMAX
 void SkidrowAtStart(Saves& sv);             // SKIDROW "ture"
 void ProtectAtStart(Saves& sv);             // BackUpProtect
 void TakeSaveFolderAtStart(Saves& sv);      // save parent and leaf from the dialog
+void CleanLeftoversAtStart(Saves& sv);     // what an interrupted run left behind
 void BackupListAtStart(Saves& sv);
 void FirstWindowAtStart(Saves& sv);         // main window, or the dialog on a first run
 void DestroyWindows(Saves& sv);

@@ -91,22 +91,31 @@ void OnLimitMenu(Saves& sv) { RunLimitDialog(sv); }
 
 void OverwritePruning(Saves& sv) {
   if (!sv.ui->MenuChecked(mi::覆盖模式) || !TimedBackupOn(sv)) return;
-  // Automatic backups: entries ending with "]" whose folder is one of ours.
+  // Automatic backups: entries ending with "]" whose folder is one of ours. The oldest
+  // by the time in its name goes: neither the list's order nor the file system's
+  // listing order is the order in which they were made.
   HWND list = BackupListBox(sv);
-  int count = 0, first = -1;
-  std::string firstName;
+  int count = 0, oldest = -1;
+  std::string oldestName;
+  LocalTime oldestTime;
   for (int i = 0, n = ListCount(list); i < n; ++i) {
     std::string entry = ListText(list, i);
     if (!IsAutomaticEntry(entry)) continue;
     std::string name = FolderNameOfEntry(entry);
-    if (!IsBackupName(name)) continue;
-    if (count++ == 0) {
-      first = i;
-      firstName = name;
+    LocalTime t;
+    if (!BackupTimeOf(name, t)) continue;
+    ++count;
+    if (oldest < 0 || Earlier(t, oldestTime)) {
+      oldest = i;
+      oldestName = name;
+      oldestTime = t;
     }
   }
-  if (count <= sv.backup.overwriteLimit || first < 0) return;
-  if (RemoveBackup(BackupFolder(sv), firstName)) ListDelete(list, first);
+  if (count <= sv.backup.overwriteLimit || oldest < 0) return;
+  if (EntryGoes(DeleteBackup(BackupFolder(sv), oldestName)))
+    ListDelete(list, oldest);
+  else
+    Error("删除失败。");
 }
 
 void MinutesAtStart(Saves& sv) { SetText(sv.ui->Ctl(mw::编辑框1), set::Get("TimeRemaining", "10")); }

@@ -88,3 +88,48 @@ TEST(BackupName, SplitNeverCutsADoubleByteCharacter) {
 
 }  // namespace
 }  // namespace lk::saves
+
+namespace lk::saves {
+namespace {
+
+// Backup names carry no leading zeros, so text order is not age order.
+TEST(BackupAge, OrdersByTheTimeInTheName) {
+  struct {
+    const char* older;
+    const char* newer;
+  } rows[] = {
+      {"2026@12@14  9@0@0", "2026@12@14  10@0@0"},
+      {"2026@2@1  0@0@0", "2026@10@1  0@0@0"},
+      {"2025@12@31  23@59@59 [A]", "2026@1@1  0@0@0"},
+      {"2026@1@1  0@0@9", "2026@1@1  0@0@10 [A]"},
+  };
+  for (auto& r : rows) {
+    LocalTime a, b;
+    ASSERT_TRUE(BackupTimeOf(r.older, a)) << r.older;
+    ASSERT_TRUE(BackupTimeOf(r.newer, b)) << r.newer;
+    EXPECT_TRUE(Earlier(a, b)) << r.older << " < " << r.newer;
+    EXPECT_FALSE(Earlier(b, a));
+  }
+  LocalTime t;
+  EXPECT_FALSE(BackupTimeOf("my@old@save@copy@x", t));
+}
+
+TEST(TempFolders, OnlyExactShapesAreRecognised) {
+  struct {
+    const char* name;
+    TempKind kind;
+  } rows[] = {
+      {"~lkbackup.12.345.0", TempKind::kBackupCopy}, {"~lkdel.1.2.3", TempKind::kDeleted},
+      {"~lkrestore.9.9.9", TempKind::kRestoreCopy},  {"~lkold.4.5.6", TempKind::kOldSave},
+      {"~lkkept.4.5.6", TempKind::kKeptSave},        {"~lkdel.1.2", TempKind::kNone},
+      {"~lkdel.1.2.3.4", TempKind::kNone},           {"~lkdel.1.2.x", TempKind::kNone},
+      {"~lkdel..2.3", TempKind::kNone},              {"lkdel.1.2.3", TempKind::kNone},
+      {"~lkdelete.1.2.3", TempKind::kNone},          {"~lkold.1.2.3 ", TempKind::kNone},
+      {"save", TempKind::kNone},                     {"2013@5@23  9@5@7", TempKind::kNone},
+  };
+  for (auto& r : rows) EXPECT_EQ(TempKindOf(r.name), r.kind) << r.name;
+  EXPECT_EQ(TempKindOf(std::string("~lk") + TempKindTag(TempKind::kDeleted) + ".1.2.3"), TempKind::kDeleted);
+}
+
+}  // namespace
+}  // namespace lk::saves

@@ -330,5 +330,31 @@ TEST_F(LimitDialogTest, MenuRunsTheDialogModally) {
   EXPECT_EQ(mw->saves.backup.overwriteLimit, 9);
 }
 
+// Names carry no leading zeros, so neither name order nor the listing order is the order
+// in which backups were made: pruning takes the oldest by the time in the name.
+TEST_F(TimedTest, OverwriteModePrunesTheOldestByTheTimeInItsName) {
+  const char* onDisk[] = {"2026@12@14  10@0@0 [A]", "2026@12@14  9@0@0 [A]", "2026@10@1  0@0@0 [A]",
+                          "2026@2@1  0@0@0 [A]"};
+  MakeTree(Save(), SampleSave("v"));
+  for (const char* f : onDisk) MakeTree(Parent() + f, {{"x", f}});
+  set::PrepareDataFolder();
+  SetSetting("owMode", "1");
+  SetSetting("owMAX", "4");
+  OpenWith(Parent());
+  SetMinutes("1");
+  Click(mw::按钮_定时备份);
+  const char* goneInTurn[] = {"2026@2@1  0@0@0 [A]", "2026@10@1  0@0@0 [A]", "2026@12@14  9@0@0 [A]"};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    SetClock({2027, 1, 1, 0, 0, round});
+    TicksToNextBackup();
+    EXPECT_EQ(Automatic().size(), 4u);
+    EXPECT_FALSE(IsDir(Parent() + goneInTurn[round]));
+    for (int later = round + 1; later < 3; ++later) EXPECT_TRUE(IsDir(Parent() + goneInTurn[later]));
+  }
+  EXPECT_TRUE(IsDir(Parent() + "2026@12@14  10@0@0 [A]"));
+  EXPECT_TRUE(prompter.messages.empty());
+}
+
 }  // namespace
 }  // namespace lk::test

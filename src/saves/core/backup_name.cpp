@@ -71,6 +71,68 @@ bool IsBackupName(std::string_view name) {
   return i == name.size() || name.substr(i) == kAutoSuffix;
 }
 
+bool BackupTimeOf(std::string_view name, LocalTime& t) {
+  if (!IsBackupName(name)) return false;
+  int v[6] = {};
+  int k = 0;
+  for (size_t i = 0; i < name.size() && k < 6;) {
+    if (name[i] < '0' || name[i] > '9') {
+      ++i;
+      continue;
+    }
+    int n = 0;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') n = n * 10 + (name[i++] - '0');
+    v[k++] = n;
+  }
+  t = {v[0], v[1], v[2], v[3], v[4], v[5]};
+  return k == 6;
+}
+
+bool Earlier(const LocalTime& a, const LocalTime& b) {
+  int x[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+  int y[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+  for (int i = 0; i < 6; ++i)
+    if (x[i] != y[i]) return x[i] < y[i];
+  return false;
+}
+
+namespace {
+constexpr struct {
+  TempKind kind;
+  const char* tag;
+} kTempKinds[] = {{TempKind::kBackupCopy, "backup"}, {TempKind::kDeleted, "del"},
+                  {TempKind::kRestoreCopy, "restore"}, {TempKind::kOldSave, "old"},
+                  {TempKind::kKeptSave, "kept"}};
+}  // namespace
+
+const char* TempKindTag(TempKind kind) {
+  for (auto& k : kTempKinds)
+    if (k.kind == kind) return k.tag;
+  return "";
+}
+
+TempKind TempKindOf(std::string_view name) {
+  if (!name.starts_with("~lk")) return TempKind::kNone;
+  name.remove_prefix(3);
+  for (auto& k : kTempKinds) {
+    std::string_view tag = k.tag;
+    if (!name.starts_with(tag) || name.size() == tag.size() || name[tag.size()] != '.') continue;
+    std::string_view rest = name.substr(tag.size());
+    // Exactly three runs of digits, each after a dot.
+    int runs = 0;
+    size_t i = 0;
+    while (i < rest.size()) {
+      if (rest[i] != '.') return TempKind::kNone;
+      size_t start = ++i;
+      while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i;
+      if (i == start || i - start > 10) return TempKind::kNone;
+      ++runs;
+    }
+    return runs == 3 ? k.kind : TempKind::kNone;
+  }
+  return TempKind::kNone;
+}
+
 bool IsAutomaticEntry(std::string_view entry) { return LastChar(entry) == "]"; }
 
 bool IsPlainFolderName(std::string_view name) {

@@ -35,6 +35,28 @@ bool IsAutomaticEntry(std::string_view entry);
 // (trail bytes of double-byte characters are not separators), no drive colon.
 bool IsPlainFolderName(std::string_view name);
 
+// The date and time a backup name was made at, for ordering backups by age: the six
+// numbers of "N@N@N  N@N@N" (names have no leading zeros, so their text order is not
+// their age order). False for names that are not backup names.
+bool BackupTimeOf(std::string_view name, LocalTime& t);
+// a was made before b.
+bool Earlier(const LocalTime& a, const LocalTime& b);
+
+// Temporary folders the program makes beside saves and backups, named
+// "~lk" + kind + "." + number + "." + number + "." + number. None holds "@", so none is
+// ever listed as a backup.
+enum class TempKind {
+  kNone,
+  kBackupCopy,   // "backup": a backup being copied
+  kDeleted,      // "del": a backup moved aside to be removed
+  kRestoreCopy,  // "restore": a backup being copied back for a restore
+  kOldSave,      // "old": the save moved aside by a restore
+  kKeptSave,     // "kept": an old save a restore could not put back, already reported
+};
+const char* TempKindTag(TempKind kind);
+// The kind of a folder name of exactly that shape; kNone for anything else.
+TempKind TempKindOf(std::string_view name);
+
 // Splits GBK text at a single-byte separator, never inside a double-byte character
 // ("@" is 0x40, which is also a valid trail byte).
 std::vector<std::string> SplitGbk(std::string_view s, char sep);
