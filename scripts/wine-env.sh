@@ -28,6 +28,9 @@ lk_link_fixture() {
   local d="$WINEPREFIX/drive_c/lk-links"
   mkdir -p "$d/saves" "$d/target"
   [ -L "$d/saves/save" ] || ln -sfn ../target/save "$d/saves/save"
+  # A drive of its own, for a game installed at the root of a drive.
+  mkdir -p "$WINEPREFIX/drive_c/lk-drive-q"
+  [ -L "$WINEPREFIX/dosdevices/q:" ] || ln -sfn ../drive_c/lk-drive-q "$WINEPREFIX/dosdevices/q:"
 }
 
 # A fresh prefix links Documents, Desktop and the other user folders to the host's home

@@ -8,6 +8,7 @@
 #include "base/os_name.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
+#include "game/game.h"
 #include "saves/path_dialog.h"
 #include "saves/save_folders.h"
 #include "support.h"
@@ -454,6 +455,27 @@ TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
   SendMessageW(mw->saves.pathDialog, WM_CLOSE, 0, 0);
   EXPECT_EQ(Main(), nullptr);
   mw = nullptr;
+}
+
+// A game installed at the root of a drive: chosen as "Q:\", kept as "Q:", and the game
+// starts from Q:\bin. Q: is a drive of the test prefix (see scripts/wine-env.sh).
+TEST_F(LocationTest, AGameRootAtADriveRootIsKeptAndStarts) {
+  ASSERT_NE(GetFileAttributesW(L"Q:\\"), INVALID_FILE_ATTRIBUTES) << "the test drive Q: is missing";
+  CreateDir("Q:\\bin");
+  WriteFile("Q:\\bin\\dontstarve_steam.exe", "game");
+  RemoveFile("Q:\\bin\\Larderkeep_DSLauncher.exe");
+  OpenMain();
+  prompter.answers = {IDOK};
+  prompter.folders = {"Q:\\"};
+  EXPECT_TRUE(saves::AskGameRoot(mw->game));
+  EXPECT_EQ(mw->game.gameRoot, "Q:");
+  EXPECT_EQ(Setting("GamePath"), "Q:");
+  EXPECT_TRUE(FileExists("Q:\\bin\\Larderkeep_DSLauncher.exe"));
+  game::RunOrRestart(mw->game);
+  EXPECT_EQ(started, std::vector<std::string>{"Q:\\bin\\Larderkeep_DSLauncher.exe"});
+  Reopen();
+  EXPECT_EQ(mw->game.gameRoot, "Q:");
+  RemoveTree("Q:\\bin");
 }
 
 }  // namespace
