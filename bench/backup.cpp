@@ -227,22 +227,35 @@ int main() {
   // Deleting 1,000 selected backups, list entries included, against rd /s /q of a folder
   // holding the same 1,000 backups.
   std::vector<double> del, rd;
-  for (int r = 0; r < 2; ++r) {
-    std::string ours = root + "\del" + std::to_string(r), peer = root + "\rd" + std::to_string(r);
+  for (int r = 0; r < 4; ++r) {
+    std::string ours = root + "\\del" + std::to_string(r), peer = root + "\\rd" + std::to_string(r);
     std::vector<std::string> names = MakeBackups(ours, 1000);
     MakeBackups(peer, 1000);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     saves::AppendBackupEntries(list, ours);
     std::vector<int> all;
     for (int i = 0, n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) all.push_back(i);
-    double t = Now();
-    bool ok = saves::DeleteEntries(list, ours, all);
-    UpdateWindow(list);
-    del.push_back(Now() - t);
-    if (!ok || SendMessageW(list, LB_GETCOUNT, 0, 0) != 0) std::printf("delete incomplete\n");
-    t = Now();
-    if (!RunQuiet(L"cmd /c rd /s /q \"" + W(peer) + L"\"")) std::printf("rd failed\n");
-    rd.push_back(Now() - t);
+    // Which goes first alternates: removing files written a moment ago costs more than
+    // removing files that have settled.
+    auto ourTurn = [&] {
+      double t = Now();
+      bool ok = saves::DeleteEntries(list, ours, all);
+      UpdateWindow(list);
+      del.push_back(Now() - t);
+      if (!ok || SendMessageW(list, LB_GETCOUNT, 0, 0) != 0) std::printf("delete incomplete\n");
+    };
+    auto peerTurn = [&] {
+      double t = Now();
+      if (!RunQuiet(L"cmd /c rd /s /q \"" + W(peer) + L"\"")) std::printf("rd failed\n");
+      rd.push_back(Now() - t);
+    };
+    if (r % 2) {
+      peerTurn();
+      ourTurn();
+    } else {
+      ourTurn();
+      peerTurn();
+    }
     if (IsDir(peer)) std::printf("rd left its folder\n");
   }
   double dl = Median(del), rm = Median(rd);
