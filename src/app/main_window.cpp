@@ -80,6 +80,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (OnAppCommand(mw, id, notify)) return;
   if (saves::OnCommand(mw.saves, id, notify)) return;
   if (game::OnCommand(mw.game, id, notify)) return;
+  if (patches::OnCommand(mw.patches, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {

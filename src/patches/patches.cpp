@@ -7,6 +7,14 @@
 
 namespace lk::patches {
 
+bool OnCommand(Patches& p, int id, int) {
+  switch (id) {
+    case mw::按钮_嵌入2: InstallKeepSaveClick(p); return true;
+    case mw::按钮_卸载2: UninstallKeepSaveClick(p); return true;
+  }
+  return false;
+}
+
 void FoldNoticeAtStart(Patches& p) {
   HWND notice = p.ui->Ctl(mw::标签13);
   RECT r;

@@ -1,0 +1,32 @@
+#include "patches/script_files.h"
+
+#include "base/fileops.h"
+#include "base/prompt.h"
+#include "game/process.h"
+
+namespace lk::patches {
+
+std::string ReadScript(const std::string& path) {
+  std::string text;
+  ReadFileBytes(path, text);
+  return text;
+}
+
+bool WriteScript(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }
+
+std::string GameFile(Patches& p, std::string_view relative) {
+  return p.game->gameRoot + "\\" + std::string(relative);
+}
+
+void Report(Patches& p, std::string_view restartText, std::string_view doneText) {
+  if (proc::Exists(proc::kGameExe))
+    game::RestartOffer(*p.game, std::string(restartText));
+  else
+    Msg(std::string(doneText), "");
+}
+
+void WriteFailed(std::string_view what, const std::string& path) {
+  Error(std::string(what) + "\r\n无法写入文件，它保持原样:\r\n" + path);
+}
+
+}  // namespace lk::patches
