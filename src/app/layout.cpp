@@ -100,6 +100,8 @@ void BuildMainControls(HWND hwnd) {
   // The hidden text boxes only hold their texts.
   ShowWindow(GetDlgItem(hwnd, mw::编辑框2), SW_HIDE);
   ShowWindow(GetDlgItem(hwnd, mw::编辑框3), SW_HIDE);
+  // The one-key save's slot buttons and adventure box wait for an installed script.
+  for (int id : {mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8, mw::选择框4}) EnableWindow(GetDlgItem(hwnd, id), FALSE);
   SendMessageW(GetDlgItem(hwnd, mw::选择框1), BM_SETCHECK, BST_CHECKED, 0);
   SendMessageW(GetDlgItem(hwnd, mw::选择框2), BM_SETCHECK, BST_CHECKED, 0);
   SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));

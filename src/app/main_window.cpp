@@ -89,7 +89,8 @@ void RunTimer(MainWindow& mw, int id) {
     saves::SaveStatusCheck(mw.saves);
     return;
   }
-  saves::OnTimer(mw.saves, id);
+  if (saves::OnTimer(mw.saves, id)) return;
+  if (patches::OnTimer(mw.patches, id)) return;
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {

@@ -137,6 +137,7 @@ const Step kStartupSteps[] = {
     Saves<saves::BackupListAtStart>,
     Patches<patches::OldOneKeyLoaderAtStart>,
     Saves<saves::FirstWindowAtStart>,
+    Patches<patches::OneKeySaveCheckAtStart>,
     Ui<ui::TraditionalAtStart>,
 };
 

@@ -35,6 +35,26 @@ void ConvertCaptions(HWND window, const CtlSpec* specs, size_t count) {
   }
 }
 
+void RunModal(HWND owner, HWND dialog, HWND focus) {
+  EnableWindow(owner, FALSE);
+  ShowWindow(dialog, SW_SHOW);
+  if (focus) SetFocus(focus);
+  MSG msg;
+  while (IsWindow(dialog)) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    if (IsDialogMessageW(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  EnableWindow(owner, TRUE);
+  if (IsWindowVisible(owner)) SetActiveWindow(owner);
+}
+
 void CaretToEnd(HWND edit) {
   int len = GetWindowTextLengthW(edit);
   SendMessageW(edit, EM_SETSEL, len, len);

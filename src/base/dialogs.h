@@ -34,6 +34,10 @@ LRESULT TransparentStatic(HDC dc, COLORREF* textColor = nullptr);
 // direction (the traditional interface).
 void ConvertCaptions(HWND window, const CtlSpec* specs, size_t count);
 
+// Shows dialog modally over owner: the owner is disabled until the dialog is gone.
+// A quit message that arrives meanwhile is left for the main loop.
+void RunModal(HWND owner, HWND dialog, HWND focus);
+
 // Puts an edit box's caret after its last character.
 void CaretToEnd(HWND edit);
 

@@ -141,10 +141,25 @@ inline constexpr unsigned kTimedBackupTickMs = 500;   // timed backup
 inline constexpr unsigned kCountdownTickMs = 1000;    // restore / delete countdowns
 inline constexpr int kCountdownSeconds = 3;           // "确定读取?(3)"
 
+// One-key save setup window controls.
+namespace ok {
+enum : int {
+  分组框1 = 3201,  // frame
+  透明标签1,       // "保存键:"
+  组合框_OKS,      // the in-game save key, F1 .. F12
+  透明标签2,       // "游戏版本:"
+  单选框1,         // "12版及以上"
+  单选框2,         // "11版及以下"
+  按钮2,           // "*重要说明*"
+  按钮1,           // "确认嵌入"
+};
+}  // namespace ok
+
 // Window classes, so the driver can tell our windows apart.
 inline constexpr const wchar_t* kMainClass = L"LarderkeepMain";
 inline constexpr const wchar_t* kPathDialogClass = L"LarderkeepPathSetup";
 inline constexpr const wchar_t* kIndicatorClass = L"LarderkeepClickNotice";
 inline constexpr const wchar_t* kLimitDialogClass = L"LarderkeepBackupLimit";
+inline constexpr const wchar_t* kOneKeySetupClass = L"LarderkeepOneKeySetup";
 
 }  // namespace lk

@@ -9,10 +9,25 @@ namespace lk::patches {
 struct Patches {
   MainSurface* ui = nullptr;
   game::Game* game = nullptr;  // the game root, and the ensure-game-root step
+  int noticeSteps = 16;        // the slot-change label's animation counter
 };
 
-// Buttons of the patches subsystem; false when the id is not its own.
+// Buttons and timers of the patches subsystem; false when the id is not its own.
 bool OnCommand(Patches& p, int id, int notify);
+bool OnTimer(Patches& p, int id);
+
+// The one-key save: "嵌入" / "卸载" of "嵌入式一键存档", the slot buttons, the adventure box.
+void InstallOneKeySaveClick(Patches& p);
+void UninstallOneKeySaveClick(Patches& p);
+void SlotClick(Patches& p, int n);
+void AdventureClick(Patches& p);
+void NoticeGrowTick(Patches& p);
+void NoticeShrinkTick(Patches& p);
+// The setup window's "确认嵌入": writes the script and the hook; false when a write failed.
+bool InstallOneKeySave(Patches& p, int fkey, bool numberedSlots);
+// Creates the setup window (hidden) over the main window; RunOneKeySetup shows it modally.
+HWND CreateOneKeySetup(Patches& p);
+void RunOneKeySetup(Patches& p);
 
 // "嵌入" / "卸载" of "死后不删档".
 void InstallKeepSaveClick(Patches& p);
@@ -21,5 +36,6 @@ void UninstallKeepSaveClick(Patches& p);
 // Start-up steps.
 void FoldNoticeAtStart(Patches& p);       // the slot-change notice starts folded
 void OldOneKeyLoaderAtStart(Patches& p);  // puts the game's own main.lua back
+void OneKeySaveCheckAtStart(Patches& p);  // the slot buttons from the script; old scripts go
 
 }  // namespace lk::patches

@@ -84,24 +84,7 @@ HWND CreateLimitDialog(Saves& sv) {
 
 void RunLimitDialog(Saves& sv) {
   HWND dialog = CreateLimitDialog(sv);
-  if (!dialog) return;
-  EnableWindow(sv.ui->hwnd, FALSE);
-  ShowWindow(dialog, SW_SHOW);
-  SetFocus(GetDlgItem(dialog, ld::编辑框1));
-  MSG msg;
-  while (IsWindow(dialog)) {
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage((int)msg.wParam);  // leave the quit for the main loop
-      break;
-    }
-    if (IsDialogMessageW(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  if (IsWindow(dialog)) DestroyWindow(dialog);
-  EnableWindow(sv.ui->hwnd, TRUE);
-  if (IsWindowVisible(sv.ui->hwnd)) SetActiveWindow(sv.ui->hwnd);
+  if (dialog) RunModal(sv.ui->hwnd, dialog, GetDlgItem(dialog, ld::编辑框1));
 }
 
 }  // namespace lk::saves

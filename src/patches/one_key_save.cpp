@@ -1,0 +1,197 @@
+// The in-game one-key save: install and uninstall, the slot buttons with their label
+// animation and restart offer, the adventure box, and the check at start.
+#include <thread>
+
+#include "base/core/textconv.h"
+#include "base/fileops.h"
+#include "base/prompt.h"
+#include "base/uitask.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "game/process.h"
+#include "patches/core/one_key_save.h"
+#include "patches/script_files.h"
+
+namespace lk::patches {
+
+namespace {
+
+constexpr int kSlotButtons[] = {mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8};
+constexpr int kNoticeLeft = 307, kNoticeFull = 131, kNoticeSteps = 16;
+
+std::string S(std::string_view v) { return std::string(v); }
+std::string MainScript(Patches& p) { return GameFile(p, kMainScriptFile); }
+std::string SaveScript(Patches& p) { return GameFile(p, kOneKeySaveFile); }
+
+// The current-slot mark is the default-button look.
+void Mark(HWND button, bool on) {
+  SendMessageW(button, BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+bool Marked(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
+// Button n (1..4) marked and disabled, the others enabled and unmarked.
+void ShowCurrentSlot(Patches& p, int n) {
+  for (int i = 1; i <= 4; ++i) {
+    HWND b = p.ui->Ctl(kSlotButtons[i - 1]);
+    Mark(b, i == n);
+    Enable(b, i != n);
+  }
+}
+
+void EnableSlots(Patches& p, bool on) {
+  Enable(p.ui->Ctl(mw::选择框4), on);
+  for (int id : kSlotButtons) Enable(p.ui->Ctl(id), on);
+}
+
+RECT NoticeRect(Patches& p) {
+  RECT r;
+  GetWindowRect(p.ui->Ctl(mw::标签13), &r);
+  MapWindowPoints(nullptr, p.ui->hwnd, (POINT*)&r, 2);
+  return r;
+}
+void PlaceNotice(Patches& p, int left, int width) {
+  RECT r = NoticeRect(p);
+  SetWindowPos(p.ui->Ctl(mw::标签13), nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The question after a slot change runs on a thread of its own, so the label keeps moving.
+void OfferRestart(game::Game* g) {
+  std::thread([g] {
+    std::string root;
+    RunOnUi([&] { root = g->gameRoot; });
+    if (!root.empty())
+      game::RestartOffer(*g, S(kSlotChangedRestart));
+    else
+      Msg(S(kSlotChanged), "");
+  }).detach();
+}
+
+}  // namespace
+
+void InstallOneKeySaveClick(Patches& p) {
+  if (!game::EnsureGameRoot(*p.game)) return;
+  if (HasHook(ReadScript(MainScript(p)))) {
+    Error(S(kOneKeySaveAlreadyInstalled));
+    return;
+  }
+  RunOneKeySetup(p);
+}
+
+bool InstallOneKeySave(Patches& p, int fkey, bool numberedSlots) {
+  std::string main = ReadScript(MainScript(p));
+  std::string backup = GameFile(p, kMainScriptBackupFile);
+  // Taken once; there is nothing to copy when the game has no main script.
+  if (!FileExists(backup)) CopyFileW(W(MainScript(p)).c_str(), W(backup).c_str(), TRUE);
+  // The script before the hook: main.lua never loads a script that is not there.
+  if (!WriteScript(SaveScript(p), OneKeySaveScript(fkey, numberedSlots))) {
+    WriteFailed("嵌入失败。", SaveScript(p));
+    return false;
+  }
+  if (!WriteScript(MainScript(p), AddHook(main))) {
+    WriteFailed("嵌入失败。", MainScript(p));
+    return false;
+  }
+  EnableSlots(p, numberedSlots);
+  if (numberedSlots) ShowCurrentSlot(p, 1);
+  ShowWindow(p.ui->Ctl(mw::按钮10), numberedSlots ? SW_SHOW : SW_HIDE);
+  Report(p, kInstallDoneRestart, kInstallDone);
+  return true;
+}
+
+void UninstallOneKeySaveClick(Patches& p) {
+  if (!game::EnsureGameRoot(*p.game)) return;
+  std::string main = ReadScript(MainScript(p));
+  if (!HasHook(main)) {
+    Error(S(kOneKeySaveNotInstalled));
+    return;
+  }
+  if (!AskOkCancel(S(kUninstallConfirm), "")) return;
+  if (!WriteScript(MainScript(p), RemoveHook(main))) {
+    WriteFailed("卸载失败。", MainScript(p));
+    return;
+  }
+  Report(p, kUninstallDoneRestart, kUninstallDone);
+}
+
+void SlotClick(Patches& p, int n) {
+  ShowWindow(p.ui->Ctl(mw::标签13), SW_SHOW);
+  std::string script = ReadScript(SaveScript(p));
+  std::string changed = ChangeSlot(script, n, IsChecked(p.ui->Ctl(mw::选择框4)));
+  if (changed != script && !WriteScript(SaveScript(p), changed)) {
+    WriteFailed("更换失败。", SaveScript(p));
+    return;
+  }
+  for (int i = 1; i <= 4; ++i)
+    if (i != n) Mark(p.ui->Ctl(kSlotButtons[i - 1]), false);
+  PlaceNotice(p, kNoticeLeft, 0);
+  p.ui->SetTimerInterval(kOneKeyStep, 0);
+  p.ui->SetTimerInterval(kOneKeyStep2, 0);
+  p.noticeSteps = kNoticeSteps;
+  p.ui->SetTimerInterval(kOneKeyStep, 10);
+}
+
+void NoticeGrowTick(Patches& p) {
+  RECT r = NoticeRect(p);
+  int width = r.right - r.left;
+  if (width == 0) {
+    SetFocus(p.ui->Ctl(mw::按钮6));  // no slot button keeps the focus
+    width = 11;
+    PlaceNotice(p, r.left, width);
+    if (int n = CurrentSlot(ReadScript(SaveScript(p)))) ShowCurrentSlot(p, n);
+    if (proc::Exists(proc::kGameExe)) OfferRestart(p.game);
+  }
+  if (p.noticeSteps == 0) {
+    PlaceNotice(p, r.left, kNoticeFull);
+    p.ui->SetTimerInterval(kOneKeyStep, 0);
+    p.ui->SetTimerInterval(kOneKeyStep2, 800);
+  } else {
+    --p.noticeSteps;
+    PlaceNotice(p, r.left, width + p.noticeSteps);
+  }
+  PumpPendingMessages();
+}
+
+void NoticeShrinkTick(Patches& p) {
+  p.ui->SetTimerInterval(kOneKeyStep2, 10);
+  RECT r = NoticeRect(p);
+  int width = r.right - r.left;
+  if (p.noticeSteps == kNoticeSteps || width <= 0) {
+    p.ui->SetTimerInterval(kOneKeyStep2, 0);
+    p.noticeSteps = kNoticeSteps;
+    PlaceNotice(p, r.left, 0);
+  } else {
+    ++p.noticeSteps;
+    PlaceNotice(p, r.left + p.noticeSteps, std::max(0, width - p.noticeSteps));
+  }
+  PumpPendingMessages();
+}
+
+void AdventureClick(Patches& p) {
+  bool ticked = IsChecked(p.ui->Ctl(mw::选择框4));
+  std::string script = ReadScript(SaveScript(p));
+  for (int i = 1; i <= 4; ++i) {
+    HWND b = p.ui->Ctl(kSlotButtons[i - 1]);
+    if (Marked(b)) Enable(b, MarkedSlotClickable(script, i, ticked));
+  }
+}
+
+void OneKeySaveCheckAtStart(Patches& p) {
+  std::optional<std::string> script;
+  if (!p.game->gameRoot.empty() && FileExists(SaveScript(p))) script = ReadScript(SaveScript(p));
+  OneKeySaveAtStart at = CheckOneKeySaveAtStart(script ? std::optional<std::string_view>(*script) : std::nullopt);
+  if (at.removeOldScript) {
+    RemoveFile(SaveScript(p));
+    WriteScript(MainScript(p), RemoveHook(ReadScript(MainScript(p))));
+    Msg(S(kOldOneKeySaveRemoved), "", MB_OK | MB_ICONEXCLAMATION);
+  }
+  if (at.enableSlots) EnableSlots(p, true);
+  if (at.currentSlot) {
+    HWND b = p.ui->Ctl(kSlotButtons[at.currentSlot - 1]);
+    Mark(b, true);
+    Enable(b, false);
+  }
+  if (at.tickAdventure) SetChecked(p.ui->Ctl(mw::选择框4), true);
+  if (!IsEnabled(p.ui->Ctl(mw::选择框4))) ShowWindow(p.ui->Ctl(mw::按钮10), SW_HIDE);
+}
+
+}  // namespace lk::patches
