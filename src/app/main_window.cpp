@@ -71,6 +71,8 @@ MainWindow::MainWindow() {
   patches.ui = this;
   patches.game = &game;
   presentation.ui = this;
+  editor.ui = this;
+  editor.game = &game;
 }
 
 MainWindow* Main() { return g_main; }
@@ -80,6 +82,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (OnAppCommand(mw, id, notify)) return;
   if (saves::OnCommand(mw.saves, id, notify)) return;
   if (game::OnCommand(mw.game, id, notify)) return;
+  if (editor::OnCommand(mw.editor, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {
