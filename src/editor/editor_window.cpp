@@ -39,6 +39,7 @@ struct State {
   std::string working;       // the tuning text the boxes were loaded from
   bool skipConfirm = false;  // set by restore page defaults for its own write
   HWND tab = nullptr;
+  HBRUSH tabBrush = nullptr;  // the tab page's face, behind the labels drawn on it
 };
 
 // ---- Control table ----
@@ -444,6 +445,27 @@ HWND BuildTab(HWND w) {
   return tab;
 }
 
+// The colour of the tab page's face (themes draw it unlike the window's), taken from
+// the tab control's own drawing.
+COLORREF TabFaceColor(HWND tab) {
+  RECT r;
+  GetClientRect(tab, &r);
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  HDC screen = GetDC(tab);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  FillRect(mem, &r, GetSysColorBrush(COLOR_BTNFACE));
+  SendMessageW(tab, WM_PRINTCLIENT, (WPARAM)mem, PRF_CLIENT | PRF_ERASEBKGND);
+  COLORREF c = GetPixel(mem, r.right / 2, r.bottom - 10);
+  if (c != CLR_INVALID) face = c;
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(tab, screen);
+  return face;
+}
+
 void FillSelector(HWND w) {
   HWND combo = C(w, ed::组合框1);
   for (const Creature& c : kCreatures) {
@@ -459,6 +481,7 @@ void OnCreated(State& st, HWND w) {
   std::vector<CtlSpec> table = ControlTable();
   BuildControls(w, table.data(), table.size());
   SetWindowPos(st.tab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  st.tabBrush = CreateSolidBrush(TabFaceColor(st.tab));
 
   st.files = FilesFor(st.owner->game->gameRoot);
   switch (EnsureBackup(st.files)) {
@@ -501,13 +524,22 @@ void OnCommand(State& st, HWND w, int id, int code) {
     OnCharacterBoxChanged(st, w, id - ed::编辑框1_1 + 1);
 }
 
-LRESULT CtlColorStatic(HWND w, HDC dc, HWND ctl) {
+LRESULT CtlColorStatic(State& st, HWND w, HDC dc, HWND ctl) {
   wchar_t cls[16] = {};
   GetClassNameW(ctl, cls, 16);
   if (lstrcmpiW(cls, L"Edit") == 0) return DefWindowProcW(w, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)ctl);
   bool colored = false;
   COLORREF color = ColorOf(GetDlgCtrlID(ctl), colored);
-  return TransparentStatic(dc, colored ? &color : nullptr);
+  LRESULT brush = TransparentStatic(dc, colored ? &color : nullptr);
+  RECT r;
+  GetWindowRect(ctl, &r);
+  MapWindowPoints(nullptr, w, (POINT*)&r, 2);
+  RECT tab;
+  GetWindowRect(st.tab, &tab);
+  MapWindowPoints(nullptr, w, (POINT*)&tab, 2);
+  // Labels on the tab page take its face; the others the window's.
+  if (st.tabBrush && r.top >= tab.top && r.bottom <= tab.bottom) return (LRESULT)st.tabBrush;
+  return brush;
 }
 
 LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -526,7 +558,7 @@ LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CTLCOLORSTATIC:
-      return CtlColorStatic(w, (HDC)wp, (HWND)lp);
+      return CtlColorStatic(*st, w, (HDC)wp, (HWND)lp);
     case WM_CLOSE:
       DestroyWindow(w);
       return 0;
@@ -535,6 +567,7 @@ LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+      if (st->tabBrush) DeleteObject(st->tabBrush);
       delete st;
       return 0;
   }
@@ -550,7 +583,7 @@ HWND CreateEditorWindow(Editor& e) {
     InitCommonControlsEx(&icc);
     tabsReady = true;
   }
-  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, style, TRUE, 0);
   int width = r.right - r.left, height = r.bottom - r.top;
