@@ -14,7 +14,7 @@ bool OnCommand(Editor& e, int id, int notify) {
 void Open(Editor& e) {
   if (!game::EnsureGameRoot(*e.game)) return;
   if (e.window && IsWindow(e.window)) {
-    ShowWindow(e.window, SW_SHOW);
+    ShowWindow(e.window, IsIconic(e.window) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(e.window);
     return;
   }

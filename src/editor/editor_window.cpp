@@ -594,10 +594,7 @@ HWND CreateEditorWindow(Editor& e) {
                              {kEditorClass, EditorProc, texts::kTitle.data(), style, 0, kLeft, top, width, height},
                              st);
   // A failed creation after WM_NCCREATE freed the state at WM_NCDESTROY.
-  if (!w) {
-    if (e.window) e.window = nullptr;
-    return nullptr;
-  }
+  if (!w) e.window = nullptr;
   return w;
 }
 
