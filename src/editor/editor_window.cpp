@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/gbk.h"
 #include "base/dialogs.h"
 #include "base/fileops.h"
 #include "base/ids.h"
@@ -396,8 +397,7 @@ void OnDebugDump(State& st, HWND w) {
   SuspendRedraw(st);
   wchar_t desktop[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
-  // The name is appended to the folder's own path as the design has it (no separator).
-  std::string path = A(desktop) + std::string(texts::kDumpFileName);
+  std::string path = WithBackslash(A(desktop)) + std::string(texts::kDumpFileName);
   RemoveFile(path);
   HWND combo = C(w, ed::组合框1);
   SendMessageW(combo, CB_SETCURSEL, 0, 0);

@@ -1,6 +1,7 @@
 // The game data editor window on real controls: opening from the main window, the
 // pages, the special toggles, page writes and restores, the backup and the preset record.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -500,6 +501,20 @@ TEST_F(EditorTest, RestoreAllPutsTheBackupBackAndKeepsTheCreature) {
   EXPECT_EQ(prompter.messages[1].text, std::string(ed_::texts::kRestoreFailed));
   EXPECT_EQ(prompter.messages[1].title, "错误");
   EXPECT_EQ(ReadFile(Tuning()), "edited");
+}
+
+TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
+  wchar_t desktop[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
+  std::string path = A(desktop) + "\\_组合框数据.txt";
+  WriteFile(path, "old");
+  OpenEditor();
+  Click(ed::按钮_项值输出);
+  std::string dump = ReadFile(path);
+  RemoveFile(path);
+  EXPECT_EQ(dump.rfind("1 - 猪人 : 5\r\n2 - 疯猪 : 4\r\n", 0), 0u) << dump;
+  EXPECT_NE(dump.find("\r\n36 - 蜘蛛大王 ( 叫我女王大人!!) : 5\r\n"), std::string::npos) << dump;
+  EXPECT_EQ(prompter.LastText(), "完毕");
 }
 
 }  // namespace
