@@ -71,6 +71,8 @@ MainWindow::MainWindow() {
   patches.ui = this;
   patches.game = &game;
   presentation.ui = this;
+  editor.ui = this;
+  editor.game = &game;
 }
 
 MainWindow* Main() { return g_main; }
@@ -81,6 +83,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (saves::OnCommand(mw.saves, id, notify)) return;
   if (game::OnCommand(mw.game, id, notify)) return;
   if (patches::OnCommand(mw.patches, id, notify)) return;
+  if (editor::OnCommand(mw.editor, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "base/main_surface.h"
+#include "editor/editor.h"
 #include "game/game.h"
 #include "patches/patches.h"
 #include "saves/saves.h"
@@ -23,6 +24,7 @@ struct MainWindow : MainSurface {
   saves::Saves saves;
   patches::Patches patches;
   ui::Presentation presentation;
+  editor::Editor editor;
 };
 
 // The one main window of the run (nullptr before it is created).

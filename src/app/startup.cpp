@@ -150,6 +150,7 @@ bool RunStartup(MainWindow& mw) {
 }
 
 void RunClosing(MainWindow& mw) {
+  editor::CloseAtExit(mw.editor);
   RECT r;
   GetWindowRect(mw.hwnd, &r);
   set::Set("x", std::to_string(r.left));

@@ -120,6 +120,38 @@ enum : int {
 };
 }  // namespace ld
 
+// Game data editor window controls and menu items.
+namespace ed {
+enum : int {
+  高级选择夹1 = 4001,  // the five tab pages
+  按钮_数据修改,  // "执行本页修改"
+  按钮_恢复默认,  // "恢复本页默认"
+  按钮_全部恢复,  // "全部恢复"
+  分组框1,  // "Tips"
+  提示1, 提示2, 提示3, 提示4,  // tip lines
+  按钮_项值输出,  // debug dump, out of view
+  标签_改标签名,  // out of view, no behaviour
+  // Character page: field boxes, their labels, the marks beside fields 1 2 3 4 8 5 6.
+  编辑框1_1 = 4020, 编辑框1_2, 编辑框1_3, 编辑框1_4, 编辑框1_5, 编辑框1_6, 编辑框1_7, 编辑框1_8, 编辑框1_9,
+  标签1_1 = 4030, 标签1_2, 标签1_3, 标签1_4, 标签1_5, 标签1_6, 标签1_7, 标签1_8, 标签1_9,
+  角色标记1 = 4040, 角色标记2, 角色标记3, 角色标记4, 角色标记8, 角色标记5, 角色标记6,
+  // Creature page: the selector and its mark, boxes B1..B10 with labels, marks A and B.
+  组合框1 = 4050,
+  组合框标记,
+  编辑框B1 = 4060, 编辑框B2, 编辑框B3, 编辑框B4, 编辑框B5, 编辑框B6, 编辑框B7, 编辑框B8, 编辑框B9, 编辑框B10,
+  标签B1 = 4070, 标签B2, 标签B3, 标签B4, 标签B5, 标签B6, 标签B7, 标签B8, 标签B9, 标签B10,
+  标记A = 4080,
+  标记B,
+  // The six special toggles and their value boxes, in the order of editor::Toggle.
+  选择框_吹箭 = 4090, 选择框_阿比盖尔, 选择框_跳蛛, 选择框_中鸟, 选择框_狗箱, 选择框_蜘蛛女王,
+  编辑框_吹箭 = 4100, 编辑框_阿比盖尔, 编辑框_跳蛛, 编辑框_中鸟, 编辑框_狗箱, 编辑框_蜘蛛女王,
+  // World page (no behaviour).
+  世界标签1 = 4110, 世界编辑框1, 世界标记1, 世界标签2, 世界编辑框2, 世界标签3, 世界编辑框3, 世界标记2,
+  // Menu "保存/读取您的配置": items without an action.
+  菜单_保存 = 4200, 菜单_读取, 菜单_说明,
+};
+}  // namespace ed
+
 // Main window timers, named after their work.
 enum Timer : int {
   kStatusTimer = 1,        // game-state poll, then save-status check
@@ -161,5 +193,6 @@ inline constexpr const wchar_t* kPathDialogClass = L"LarderkeepPathSetup";
 inline constexpr const wchar_t* kIndicatorClass = L"LarderkeepClickNotice";
 inline constexpr const wchar_t* kLimitDialogClass = L"LarderkeepBackupLimit";
 inline constexpr const wchar_t* kOneKeySetupClass = L"LarderkeepOneKeySetup";
+inline constexpr const wchar_t* kEditorClass = L"LarderkeepEditor";
 
 }  // namespace lk

@@ -91,6 +91,11 @@ inline constexpr std::string_view kBackupMade = "游戏数据文件已备份为T
 inline constexpr std::string_view kTip4 = "*由于技(tou)术(lan)原因，暂时仅支持部分数值的编辑。";
 inline constexpr std::string_view kDumpDone = "完毕";
 inline constexpr std::string_view kDumpFileName = "_组合框数据.txt";
+// Failures that the window reports instead of a success text (title "错误").
+inline constexpr std::string_view kBackupFailed =
+    "无法将游戏数据文件备份为Tuning.bak。\r\n修改后将无法恢复默认数据。";
+inline constexpr std::string_view kWriteFailed = "写入失败，游戏数据文件未被修改。";
+inline constexpr std::string_view kRestoreFailed = "还原失败，游戏数据文件未被修改。";
 }  // namespace texts
 
 }  // namespace lk::editor

@@ -1,0 +1,30 @@
+#include "editor/editor.h"
+
+#include "base/ids.h"
+#include "editor/editor_window.h"
+
+namespace lk::editor {
+
+bool OnCommand(Editor& e, int id, int notify) {
+  if (id != mw::按钮_CHT) return false;
+  if (notify == BN_CLICKED) Open(e);
+  return true;
+}
+
+void Open(Editor& e) {
+  if (!game::EnsureGameRoot(*e.game)) return;
+  if (e.window && IsWindow(e.window)) {
+    ShowWindow(e.window, IsIconic(e.window) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(e.window);
+    return;
+  }
+  HWND w = CreateEditorWindow(e);
+  if (w) ShowWindow(w, SW_SHOW);
+}
+
+void CloseAtExit(Editor& e) {
+  if (e.window && IsWindow(e.window)) DestroyWindow(e.window);
+  e.window = nullptr;
+}
+
+}  // namespace lk::editor

@@ -1,0 +1,620 @@
+#include "editor/editor_window.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "base/core/gbk.h"
+#include "base/dialogs.h"
+#include "base/fileops.h"
+#include "base/ids.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "editor/core/catalogue.h"
+#include "editor/core/editor_page.h"
+#include "editor/core/tuning.h"
+#include "editor/tuning_files.h"
+#include "game/process.h"
+
+namespace lk::editor {
+
+namespace {
+
+using enum Ctl;
+
+constexpr int kClientWidth = 411;
+// Everything designed below y = 430 stays out of view; the Tips box ends at 418.
+constexpr int kClientHeight = 424;
+constexpr int kLeft = 50;
+constexpr int kOutOfViewY = 600;
+
+constexpr COLORREF kTipColor[4] = {RGB(128, 128, 255), RGB(192, 96, 0), RGB(0, 128, 0), RGB(255, 80, 128)};
+
+struct State {
+  Editor* owner = nullptr;
+  TuningFiles files;
+  std::string working;       // the tuning text the boxes were loaded from
+  bool skipConfirm = false;  // set by restore page defaults for its own write
+  HWND tab = nullptr;
+  HBRUSH tabBrush = nullptr;  // the tab page's face, behind the labels drawn on it
+};
+
+// ---- Control table ----
+
+// Rows of the character page's fields: left column fields 1 2 3 4 8, right 5 6 7 9.
+constexpr int kCharRow[kCharacterFields + 1] = {0, 82, 114, 146, 178, 82, 114, 146, 210, 178};
+constexpr bool kCharRight[kCharacterFields + 1] = {false, false, false, false, false, true, true, true, false, true};
+
+int CharBox(int field) { return ed::编辑框1_1 + field - 1; }
+int CharLabel(int field) { return ed::标签1_1 + field - 1; }
+int CreatureBoxId(int box) { return ed::编辑框B1 + box - 1; }
+int CreatureLabelId(int box) { return ed::标签B1 + box - 1; }
+int ToggleCheck(Toggle t) { return ed::选择框_吹箭 + static_cast<int>(t) - 1; }
+int ToggleValue(Toggle t) { return ed::编辑框_吹箭 + static_cast<int>(t) - 1; }
+constexpr int kToggleCount = 6;
+Toggle ToggleAt(int i) { return static_cast<Toggle>(i + 1); }
+
+// Width of a label text in the 9 pt design font: 12 per double-byte character, 6 else.
+int TextWidth(std::string_view s) {
+  int w = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x81 && i + 1 < s.size()) {
+      w += 12;
+      ++i;
+    } else {
+      w += 6;
+    }
+  }
+  return w;
+}
+
+std::vector<CtlSpec> ControlTable() {
+  std::vector<CtlSpec> t = {
+      {ed::按钮_数据修改, Button, 0, "执行本页修改", 80, 247, 80, 28},
+      {ed::按钮_恢复默认, Button, 0, "恢复本页默认", 216, 247, 80, 28},
+      {ed::按钮_全部恢复, Button, 0, "全部恢复", 295, 247, 56, 28},
+      {ed::分组框1, Group, 0, "Tips", 0, 294, 412, 124},
+      {ed::提示1, Label, ed::分组框1, "", 12, 20, 388, 18},
+      {ed::提示2, Label, ed::分组框1, "", 12, 44, 388, 18},
+      {ed::提示3, Label, ed::分组框1, "", 12, 68, 388, 18},
+      {ed::提示4, Label, ed::分组框1, texts::kTip4.data(), 12, 92, 388, 18},
+      {ed::按钮_项值输出, Button, 0, "项值输出", 300, 460, 80, 24},
+      {ed::标签_改标签名, Label, 0, "改标签名", 20, 464, 60, 16},
+      // Character page.
+      {ed::角色标记1, Label, 0, "*", 165, 78, 20, 20},
+      {ed::角色标记2, Label, 0, "*", 165, 110, 20, 20},
+      {ed::角色标记3, Label, 0, "*", 165, 142, 20, 20},
+      {ed::角色标记4, Label, 0, "*", 165, 174, 20, 20},
+      {ed::角色标记8, Label, 0, "*", 165, 206, 20, 20},
+      {ed::角色标记5, Label, 0, "*", 357, 78, 20, 20},
+      {ed::角色标记6, Label, 0, "*", 357, 110, 20, 20},
+      // Creature page.
+      {ed::组合框1, Combo, 0, "", 72, 42, 280, 22},
+      {ed::组合框标记, Label, 0, "*", 357, 37, 20, 20},
+      {ed::标记A, Label, 0, "*", 0, kOutOfViewY, 20, 20},
+      {ed::标记B, Label, 0, "*", 0, kOutOfViewY, 20, 20},
+      // World page: no key, no load, no write.
+      {ed::世界标签1, Label, 0, "时间流逝速度:", 20, 54, 82, 16},
+      {ed::世界编辑框1, Edit, 0, "", 104, 50, 56, 22},
+      {ed::世界标记1, Label, 0, "*", 165, 46, 20, 20},
+      {ed::世界标签2, Label, 0, "钓鱼等待时间:", 20, 86, 82, 16},
+      {ed::世界编辑框2, Edit, 0, "", 104, 82, 24, 22},
+      {ed::世界标签3, Label, 0, "~", 132, 86, 10, 16},
+      {ed::世界编辑框3, Edit, 0, "", 144, 82, 24, 22},
+      {ed::世界标记2, Label, 0, "*", 173, 78, 20, 20},
+  };
+  for (int f = 1; f <= kCharacterFields; ++f) {
+    const char* label = kCharacterFieldTable[f - 1].label.data();
+    bool right = kCharRight[f];
+    int lx = right ? (f == 9 ? 212 : 236) : 32;
+    int bx = right ? 296 : 104;
+    t.push_back({CharLabel(f), Label, 0, label, lx, kCharRow[f] + 4, bx - lx - 2, 16});
+    t.push_back({CharBox(f), Edit, 0, "", bx, kCharRow[f], 56, 22});
+  }
+  for (int k = 1; k <= kCreatureBoxes; ++k) {
+    std::string_view label = kCreatureBoxLabels[k - 1];
+    bool right = k > 5;
+    int bx = right ? 296 : 104;
+    int lx = (right ? 274 : 82) - TextWidth(label);
+    int row = 82 + 32 * ((k - 1) % 5);
+    t.push_back({CreatureLabelId(k), Label, 0, label.data(), lx, row + 4, bx - lx - 2, 16});
+    t.push_back({CreatureBoxId(k), Edit, 0, "", bx, row, 72, 22});
+  }
+  // The toggles share the first row of the right column; their value boxes stay out of view.
+  for (int i = 0; i < kToggleCount; ++i) {
+    t.push_back({ToggleCheck(ToggleAt(i)), Check, 0, InfoOf(ToggleAt(i)).caption.data(), 220, 81, 180, 18});
+    t.push_back({ToggleValue(ToggleAt(i)), Edit, 0, "", 220 + 76 * (i % 3), 460 + 28 * (i / 3), 72, 22});
+  }
+  return t;
+}
+
+// Controls each page shows as soon as it is shown; a creature load decides the rest.
+const int kCharacterPage[] = {
+    ed::编辑框1_1, ed::编辑框1_2, ed::编辑框1_3, ed::编辑框1_4, ed::编辑框1_5, ed::编辑框1_6,
+    ed::编辑框1_7, ed::编辑框1_8, ed::编辑框1_9, ed::标签1_1,   ed::标签1_2,   ed::标签1_3,
+    ed::标签1_4,   ed::标签1_5,   ed::标签1_6,   ed::标签1_7,   ed::标签1_8,   ed::标签1_9,
+    ed::角色标记1, ed::角色标记2, ed::角色标记3, ed::角色标记4, ed::角色标记8, ed::角色标记5,
+    ed::角色标记6,
+};
+const int kCreaturePage[] = {ed::组合框1, ed::组合框标记};
+const int kWorldPage[] = {ed::世界标签1, ed::世界编辑框1, ed::世界标记1, ed::世界标签2,
+                          ed::世界编辑框2, ed::世界标签3, ed::世界编辑框3, ed::世界标记2};
+
+COLORREF ColorOf(int id, bool& colored) {
+  colored = true;
+  switch (id) {
+    case ed::提示1: case ed::角色标记1: case ed::角色标记2: case ed::角色标记3: case ed::角色标记4:
+    case ed::角色标记8: case ed::标记A: case ed::世界标记1:
+      return kTipColor[0];
+    case ed::提示2: case ed::角色标记5: case ed::组合框标记: case ed::世界标记2:
+      return kTipColor[1];
+    case ed::提示3: case ed::角色标记6: case ed::标记B:
+      return kTipColor[2];
+    case ed::提示4:
+      return kTipColor[3];
+  }
+  colored = false;
+  return 0;
+}
+
+// ---- Small helpers ----
+
+HWND C(HWND w, int id) { return GetDlgItem(w, id); }
+void Show(HWND w, int id, bool on) { ShowWindow(C(w, id), on ? SW_SHOWNA : SW_HIDE); }
+
+void PutBox(HWND box, const BoxContent& c) {
+  SetText(box, c.text);
+  EnableWindow(box, c.enabled);
+}
+
+State* StateOf(HWND w) { return reinterpret_cast<State*>(GetWindowLongPtrW(w, GWLP_USERDATA)); }
+
+int SelectedCreature(HWND w) { return (int)SendMessageW(C(w, ed::组合框1), CB_GETCURSEL, 0, 0); }
+bool IsCreature(int s) { return s >= 0 && s < kCreatureCount; }
+
+// The box that shows field f of creature s: one of B1..B10 or its toggle's value box.
+HWND CreatureFieldBox(HWND w, int s, int f) {
+  int box = CreatureBox(s, f);
+  if (box == kToggleBox) return C(w, ToggleValue(kCreatures[s].toggle));
+  return box > 0 ? C(w, CreatureBoxId(box)) : nullptr;
+}
+
+void SetTips(HWND w, std::string_view t1, std::string_view t2, std::string_view t3) {
+  SetText(C(w, ed::提示1), std::string(t1));
+  SetText(C(w, ed::提示2), std::string(t2));
+  SetText(C(w, ed::提示3), std::string(t3));
+}
+
+void SuspendRedraw(State& st) { SendMessageW(st.tab, WM_SETREDRAW, FALSE, 0); }
+void ResumeRedraw(State& st, HWND w) {
+  SendMessageW(st.tab, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void PlaceMark(HWND w, int id, const Mark& m) {
+  HWND mark = C(w, id);
+  switch (m.place) {
+    case MarkPlace::BesideBox: {
+      Point p = MarkPosition(m.box);
+      SetWindowPos(mark, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(mark, SW_SHOWNA);
+      break;
+    }
+    case MarkPlace::Hidden:
+      ShowWindow(mark, SW_HIDE);
+      break;
+    case MarkPlace::OutOfView:
+      SetWindowPos(mark, nullptr, 0, kOutOfViewY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case MarkPlace::Unmoved:
+      ShowWindow(mark, SW_SHOWNA);
+      break;
+  }
+}
+
+// ---- Loads ----
+
+void LoadCharacterBoxes(State& st, HWND w) {
+  for (int f = 1; f <= kCharacterFields; ++f) PutBox(C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
+}
+
+void LoadCreatureBoxes(State& st, HWND w, int s) {
+  if (!IsCreature(s)) return;
+  int column = ColumnOfCreature(s);
+  for (int f = 1; f <= FieldCount(column); ++f)
+    if (HWND box = CreatureFieldBox(w, s, f)) PutBox(box, LoadField(st.working, column, f));
+}
+
+void CreatureLoad(State& st, HWND w) {
+  int s = SelectedCreature(w);
+  st.working = ReadText(st.files.tuning);
+  for (int k = 1; k <= kCreatureBoxes; ++k) {
+    Show(w, CreatureLabelId(k), false);
+    Show(w, CreatureBoxId(k), false);
+  }
+  CreatureView view = CreatureViewOf(s);
+  for (int i = 0; i < kToggleCount; ++i) Show(w, ToggleCheck(ToggleAt(i)), ToggleAt(i) == view.toggle);
+  SuspendRedraw(st);
+  LoadCreatureBoxes(st, w, s);
+  ResumeRedraw(st, w);
+  for (int k = 1; k <= kCreatureBoxes; ++k) {
+    Show(w, CreatureLabelId(k), view.showBox[k]);
+    Show(w, CreatureBoxId(k), view.showBox[k]);
+  }
+  PlaceMark(w, ed::标记A, view.markA);
+  PlaceMark(w, ed::标记B, view.markB);
+  SetText(C(w, ed::提示1), std::string(view.tip1));
+  SetText(C(w, ed::提示3), std::string(view.tip3));
+}
+
+// Shows the controls of one page and hides those of the others.
+void ShowPageControls(HWND w, int page) {
+  for (int id : kCharacterPage) Show(w, id, page == static_cast<int>(Page::Character));
+  for (int id : kCreaturePage) Show(w, id, page == static_cast<int>(Page::Creature));
+  for (int id : kWorldPage) Show(w, id, page == static_cast<int>(Page::World));
+  for (int k = 1; k <= kCreatureBoxes; ++k) {
+    Show(w, CreatureLabelId(k), false);
+    Show(w, CreatureBoxId(k), false);
+  }
+  Show(w, ed::标记A, false);
+  Show(w, ed::标记B, false);
+  for (int i = 0; i < kToggleCount; ++i) Show(w, ToggleCheck(ToggleAt(i)), false);
+}
+
+void PageLoad(State& st, HWND w) {
+  int page = CurrentPage(w);
+  SuspendRedraw(st);
+  st.working = ReadText(st.files.tuning);
+  ShowPageControls(w, page);
+  auto tips = PageTips(static_cast<Page>(page));
+  SetTips(w, tips[0], tips[1], tips[2]);
+  if (page == static_cast<int>(Page::Character)) {
+    LoadCharacterBoxes(st, w);
+  } else if (page == static_cast<int>(Page::Creature)) {
+    SendMessageW(C(w, ed::组合框1), CB_SETCURSEL, 0, 0);
+    CreatureLoad(st, w);
+  }
+  ResumeRedraw(st, w);
+}
+
+// ---- Handlers ----
+
+void OnToggleSync(HWND w, Toggle t) {
+  std::string text = GetText(C(w, ToggleValue(t)));
+  HWND check = C(w, ToggleCheck(t));
+  SetChecked(check, ToggleChecked(t, text));
+  EnableWindow(check, ToggleEnabled(text));
+}
+
+void OnToggleClick(State& st, HWND w, Toggle t) {
+  HWND value = C(w, ToggleValue(t));
+  if (IsChecked(C(w, ToggleCheck(t)))) {
+    SetText(value, std::string(InfoOf(t).checkedText));  // written with the page
+    return;
+  }
+  int s = SelectedCreature(w);
+  int field = ToggleField(s);
+  if (!IsCreature(s) || field == 0 || kCreatures[s].toggle != t) return;
+  std::string backup = ReadText(st.files.backup);
+  ToggleClear clear = ClearToggle(st.working, backup, TuningKey(ColumnOfCreature(s), field));
+  if (clear.workingTextIsBackup) st.working = std::move(backup);
+  PutBox(value, clear.box);
+}
+
+void OnCharacterBoxChanged(State& st, HWND w, int field) {
+  PresetUpdate u = PresetUpdateFor(st.working, field, GetText(C(w, CharBox(field))));
+  std::string file = settings::PresetFile();
+  if (u.action == PresetAction::Write)
+    settings::Write(file, settings::kPresetSection, std::string(u.key), GetText(C(w, CharBox(field))));
+  else
+    settings::Remove(file, settings::kPresetSection, std::string(u.key));
+}
+
+void OnWritePage(State& st, HWND w) {
+  if (st.skipConfirm) {
+    st.skipConfirm = false;
+  } else if (!AskOkCancel(std::string(texts::kWriteAsk), "")) {
+    return;
+  }
+  bool ok = true;
+  int page = CurrentPage(w);
+  if (page == static_cast<int>(Page::Character)) {
+    std::vector<std::string> boxes;
+    for (int f = 1; f <= kCharacterFields; ++f) boxes.push_back(GetText(C(w, CharBox(f))));
+    ok = WriteColumn(st.files, kCharacterColumn, boxes);
+  } else if (page == static_cast<int>(Page::Creature)) {
+    int s = SelectedCreature(w);
+    // No creature selected (after the debug dump): nothing of any column is written.
+    if (IsCreature(s)) {
+      std::vector<std::string> boxes;
+      for (int f = 1; f <= kCreatures[s].fieldCount; ++f) {
+        HWND box = CreatureFieldBox(w, s, f);
+        boxes.push_back(box ? GetText(box) : std::string());
+      }
+      ok = WriteColumn(st.files, ColumnOfCreature(s), boxes);
+    }
+  }
+  st.working = ReadText(st.files.tuning);
+  if (!ok) {
+    Error(std::string(texts::kWriteFailed));
+    return;
+  }
+  if (proc::Exists(proc::kGameExe))
+    game::RestartOffer(*st.owner->game, std::string(texts::kWriteDoneRestart));
+  else
+    Msg(std::string(texts::kWriteDone), "");
+}
+
+void OnRestorePageDefaults(State& st, HWND w) {
+  st.working = ReadText(st.files.backup);
+  if (!AskOkCancel(std::string(texts::kRestorePageAsk), "")) return;
+  int page = CurrentPage(w);
+  if (page == static_cast<int>(Page::Character)) {
+    LoadCharacterBoxes(st, w);
+  } else if (page == static_cast<int>(Page::Creature)) {
+    SuspendRedraw(st);
+    LoadCreatureBoxes(st, w, SelectedCreature(w));
+    ResumeRedraw(st, w);
+  }
+  if (!AskOkCancel(std::string(texts::kRestorePageDone), "")) return;
+  st.skipConfirm = true;
+  OnWritePage(st, w);
+}
+
+void OnRestoreAll(State& st, HWND w) {
+  if (!AskOkCancel(std::string(texts::kRestoreAllAsk), "")) return;
+  if (!RestoreAll(st.files)) {
+    Error(std::string(texts::kRestoreFailed));
+    return;
+  }
+  int page = CurrentPage(w);
+  int s = SelectedCreature(w);
+  PageLoad(st, w);
+  if (page == static_cast<int>(Page::Creature) && IsCreature(s)) {
+    SendMessageW(C(w, ed::组合框1), CB_SETCURSEL, s, 0);
+    CreatureLoad(st, w);
+  }
+  Msg(std::string(texts::kRestoreAllDone), "");
+}
+
+// Ends every message box of this thread: the dump's notice closes itself.
+BOOL CALLBACK EndBox(HWND h, LPARAM) {
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h)) PostMessageW(h, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+VOID CALLBACK EndBoxesNow(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EnumThreadWindows(GetCurrentThreadId(), EndBox, 0);
+}
+
+void OnDebugDump(State& st, HWND w) {
+  SuspendRedraw(st);
+  wchar_t desktop[MAX_PATH] = {};
+  SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
+  std::string path = WithBackslash(A(desktop)) + std::string(texts::kDumpFileName);
+  RemoveFile(path);
+  HWND combo = C(w, ed::组合框1);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (int k = 1; k <= n; ++k) {
+    int sel = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    std::wstring text((size_t)SendMessageW(combo, CB_GETLBTEXTLEN, sel, 0) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, sel, (LPARAM)text.data());
+    int data = (int)SendMessageW(combo, CB_GETITEMDATA, sel, 0);
+    WriteFileAtomic(path, ReadText(path) + DumpLine(k, A(text.c_str()), data));
+    SendMessageW(combo, CB_SETCURSEL, k, 0);
+  }
+  ResumeRedraw(st, w);
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, EndBoxesNow);
+  Msg(std::string(texts::kDumpDone), "");
+  KillTimer(nullptr, timer);
+}
+
+// ---- Creation ----
+
+HMENU BuildMenu() {
+  HMENU bar = CreateMenu();
+  HMENU pop = CreatePopupMenu();
+  AppendMenuW(pop, MF_STRING, ed::菜单_保存, W("保存").c_str());
+  AppendMenuW(pop, MF_STRING, ed::菜单_读取, W("读取").c_str());
+  AppendMenuW(pop, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(pop, MF_STRING, ed::菜单_说明, W("说明").c_str());
+  AppendMenuW(bar, MF_POPUP, (UINT_PTR)pop, W("保存/读取您的配置").c_str());
+  return bar;
+}
+
+HWND BuildTab(HWND w) {
+  HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(w, GWLP_HINSTANCE);
+  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0,
+                             411, 292, w, (HMENU)(INT_PTR)ed::高级选择夹1, inst, nullptr);
+  SendMessageW(tab, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+  const char* pages[] = {"角色数据", "生物数据", "物品数据", "装备数据", "世界数据"};
+  for (int i = 0; i < 5; ++i) {
+    std::wstring text = W(pages[i]);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageW(tab, TCM_INSERTITEMW, i, (LPARAM)&item);
+  }
+  return tab;
+}
+
+// The colour of the tab page's face (themes draw it unlike the window's), taken from
+// the tab control's own drawing.
+COLORREF TabFaceColor(HWND tab) {
+  RECT r;
+  GetClientRect(tab, &r);
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  HDC screen = GetDC(tab);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  FillRect(mem, &r, GetSysColorBrush(COLOR_BTNFACE));
+  SendMessageW(tab, WM_PRINTCLIENT, (WPARAM)mem, PRF_CLIENT | PRF_ERASEBKGND);
+  COLORREF c = GetPixel(mem, r.right / 2, r.bottom - 10);
+  if (c != CLR_INVALID) face = c;
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(tab, screen);
+  return face;
+}
+
+void FillSelector(HWND w) {
+  HWND combo = C(w, ed::组合框1);
+  for (const Creature& c : kCreatures) {
+    int i = (int)SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)W(std::string(c.name)).c_str());
+    SendMessageW(combo, CB_SETITEMDATA, i, c.fieldCount);
+  }
+}
+
+void OnCreated(State& st, HWND w) {
+  st.owner->window = w;
+  SetMenu(w, BuildMenu());
+  st.tab = BuildTab(w);
+  std::vector<CtlSpec> table = ControlTable();
+  BuildControls(w, table.data(), table.size());
+  SetWindowPos(st.tab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  st.tabBrush = CreateSolidBrush(TabFaceColor(st.tab));
+
+  st.files = FilesFor(st.owner->game->gameRoot);
+  switch (EnsureBackup(st.files)) {
+    case BackupResult::Failed:
+      Error(std::string(texts::kBackupFailed));
+      break;
+    case BackupResult::Made:
+      if (settings::Portable()) Msg(std::string(texts::kBackupMade), "");
+      break;
+    case BackupResult::Kept:
+      break;
+  }
+  FillSelector(w);
+  PageLoad(st, w);
+}
+
+void OnCommand(State& st, HWND w, int id, int code) {
+  switch (id) {
+    case ed::按钮_数据修改:
+      if (code == BN_CLICKED) OnWritePage(st, w);
+      return;
+    case ed::按钮_恢复默认:
+      if (code == BN_CLICKED) OnRestorePageDefaults(st, w);
+      return;
+    case ed::按钮_全部恢复:
+      if (code == BN_CLICKED) OnRestoreAll(st, w);
+      return;
+    case ed::按钮_项值输出:
+      if (code == BN_CLICKED) OnDebugDump(st, w);
+      return;
+    case ed::组合框1:
+      if (code == CBN_SELCHANGE) CreatureLoad(st, w);
+      return;
+  }
+  if (id >= ed::选择框_吹箭 && id < ed::选择框_吹箭 + kToggleCount && code == BN_CLICKED)
+    OnToggleClick(st, w, ToggleAt(id - ed::选择框_吹箭));
+  else if (id >= ed::编辑框_吹箭 && id < ed::编辑框_吹箭 + kToggleCount && code == EN_CHANGE)
+    OnToggleSync(w, ToggleAt(id - ed::编辑框_吹箭));
+  else if (id >= ed::编辑框1_1 && id <= ed::编辑框1_9 && code == EN_CHANGE)
+    OnCharacterBoxChanged(st, w, id - ed::编辑框1_1 + 1);
+}
+
+LRESULT CtlColorStatic(State& st, HWND w, HDC dc, HWND ctl) {
+  wchar_t cls[16] = {};
+  GetClassNameW(ctl, cls, 16);
+  if (lstrcmpiW(cls, L"Edit") == 0) return DefWindowProcW(w, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)ctl);
+  bool colored = false;
+  COLORREF color = ColorOf(GetDlgCtrlID(ctl), colored);
+  LRESULT brush = TransparentStatic(dc, colored ? &color : nullptr);
+  RECT r;
+  GetWindowRect(ctl, &r);
+  MapWindowPoints(nullptr, w, (POINT*)&r, 2);
+  RECT tab;
+  GetWindowRect(st.tab, &tab);
+  MapWindowPoints(nullptr, w, (POINT*)&tab, 2);
+  // Labels on the tab page take its face; the others the window's.
+  if (st.tabBrush && r.top >= tab.top && r.bottom <= tab.bottom) return (LRESULT)st.tabBrush;
+  return brush;
+}
+
+LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  State* st = WindowState<State>(w, msg, lp);
+  if (!st) return DefWindowProcW(w, msg, wp, lp);
+  switch (msg) {
+    case WM_CREATE:
+      OnCreated(*st, w);
+      return 0;
+    case WM_COMMAND:
+      if (lp) OnCommand(*st, w, LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_NOTIFY: {
+      auto* n = reinterpret_cast<NMHDR*>(lp);
+      if (n->idFrom == ed::高级选择夹1 && n->code == TCN_SELCHANGE) PageLoad(*st, w);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      return CtlColorStatic(*st, w, (HDC)wp, (HWND)lp);
+    case WM_CLOSE:
+      DestroyWindow(w);
+      return 0;
+    case WM_DESTROY:
+      if (st->owner->window == w) st->owner->window = nullptr;
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+      if (st->tabBrush) DeleteObject(st->tabBrush);
+      delete st;
+      return 0;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND CreateEditorWindow(Editor& e) {
+  static bool tabsReady = false;
+  if (!tabsReady) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    tabsReady = true;
+  }
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  RECT r{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&r, style, TRUE, 0);
+  int width = r.right - r.left, height = r.bottom - r.top;
+  int top = GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
+  auto* st = new State;
+  st->owner = &e;
+  HWND w = CreateOwnedWindow(e.ui ? e.ui->hwnd : nullptr,
+                             {kEditorClass, EditorProc, texts::kTitle.data(), style, 0, kLeft, top, width, height},
+                             st);
+  // A failed creation after WM_NCCREATE freed the state at WM_NCDESTROY.
+  if (!w) e.window = nullptr;
+  return w;
+}
+
+void SelectPage(HWND window, int page) {
+  State* st = StateOf(window);
+  if (!st) return;
+  SendMessageW(st->tab, TCM_SETCURSEL, page, 0);
+  PageLoad(*st, window);
+}
+
+void SelectCreature(HWND window, int index) {
+  State* st = StateOf(window);
+  if (!st) return;
+  SendMessageW(C(window, ed::组合框1), CB_SETCURSEL, index, 0);
+  CreatureLoad(*st, window);
+}
+
+int CurrentPage(HWND window) {
+  State* st = StateOf(window);
+  return st ? (int)SendMessageW(st->tab, TCM_GETCURSEL, 0, 0) : -1;
+}
+
+}  // namespace lk::editor
