@@ -17,8 +17,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# The tests and the program expect code page 936, which Wine takes from the locale.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf8$'; then
-  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
-fi
+# The tests and the program expect code page 936, which Wine takes from the locale;
+# a second run of the settings and caption tests uses en_US (code page 1252).
+regen=0
+for loc in zh_CN en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf8$"; then
+    grep -q "^${loc}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "${loc}.UTF-8 UTF-8" >> /etc/locale.gen
+    regen=1
+  fi
+done
+[ "$regen" = 0 ] || locale-gen >/dev/null

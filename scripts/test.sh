@@ -17,6 +17,11 @@ home_changes() {
 ctest --test-dir build/host --output-on-failure
 
 lk_session "$PWD/build/wineprefix-test" fresh
+# First on a Western Windows (code page 1252): settings, paths and captions must keep
+# their GBK bytes whatever the system's code page.
+LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LK_EXPECT_ACP=1252 "$WINE" build/win/lk_win_tests.exe \
+  --gtest_filter='Settings*:Location*:MainWindow*:Restart*:TextConv*:GameControlTest.RunWrites*:GameControlTest.GameRootLonger*' </dev/null
+
 ctest --test-dir build/win --output-on-failure --timeout 900
 
 changed=$(home_changes)

@@ -26,6 +26,9 @@ LEADS = range(0x81, 0xFF)
 TRAILS = list(range(0x40, 0x7F)) + list(range(0x80, 0xFF))
 assert len(LEADS) == 126 and len(TRAILS) == 190
 
+# Characters that keep themselves whatever the dictionary lists.
+KEEP = {"游"}
+
 
 def gbk_char(pair):
     """The character a GBK byte pair stands for, or None."""
@@ -71,9 +74,10 @@ def read_dictionary(path):
 def build_table(entries):
     """126 rows of 380 bytes: each GBK character's counterpart.
 
-    A character listed among its own candidates keeps itself (it is already
-    in use in the target script, e.g. 游, 后); otherwise the first candidate
-    that GBK can hold is taken. Everything else maps to itself.
+    Each listed character takes its first candidate that GBK can hold, also
+    when it is listed among its own candidates (后 becomes 後, 确 becomes 確),
+    except 游, which the interface keeps as it is. Everything else maps to
+    itself.
     """
     rows = []
     for lead in LEADS:
@@ -83,7 +87,7 @@ def build_table(entries):
             out = pair
             ch = gbk_char(pair)
             cands = entries.get(ch) if ch is not None else None
-            if cands and ch not in cands:
+            if cands and ch not in KEEP:
                 for cand in cands:
                     raw = gbk_pair(cand)
                     if raw is not None:

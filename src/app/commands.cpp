@@ -10,10 +10,17 @@ namespace lk {
 
 namespace set = settings;
 
-void ProgramRestart(MainWindow& mw, bool clearTitle) {
+bool ProgramRestart(MainWindow& mw, bool clearTitle) {
+  std::string title = GetText(mw.hwnd);
   if (clearTitle) SetText(mw.hwnd, "");
-  StartProgram(set::ExePath());
+  if (!StartProgram(set::ExePath())) {
+    // No new copy: closing now would end the program for good.
+    if (clearTitle) SetText(mw.hwnd, title);
+    Error("无法启动新的程序副本，本程序将继续运行。");
+    return false;
+  }
   PostMessageW(mw.hwnd, WM_CLOSE, 0, 0);
+  return true;
 }
 
 void OnOpenSettingsFile(MainWindow&) { ShellOpen(set::File()); }
@@ -52,7 +59,7 @@ void OnResetAllSettings(MainWindow& mw) {
     return;
   }
   Msg("重置成功。\r\n本程序将重启。", "");
-  ProgramRestart(mw, true);
+  if (!ProgramRestart(mw, true)) mw.SetTimerInterval(kStatusTimer, kStatusPeriodMs);
 }
 
 bool OnAppCommand(MainWindow& mw, int id, int) {

@@ -74,6 +74,14 @@ bool DataFolder(MainWindow&) {
   return true;
 }
 
+// A settings file held open by another program reads as empty: going on would look like
+// a first run and write defaults and the window position over the player's settings.
+bool SettingsReadable(MainWindow&) {
+  if (set::Readable(set::DefaultFile()) && set::Readable(set::File())) return true;
+  Error("无法读取配置文件。");
+  return false;
+}
+
 bool StatusTimer(MainWindow& mw) {
   mw.SetTimerInterval(kStatusTimer, kStatusPeriodMs);
   return true;
@@ -103,6 +111,7 @@ bool GameRootAsker(MainWindow& mw) {
 const Step kStartupSteps[] = {
     SingleInstance,
     DataFolder,
+    SettingsReadable,
     Ui<ui::SkinAtStart>,
     StatusTimer,
     Saves<saves::CreatePathDialogAtStart>,

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/core/gbk.h"
+#include "base/core/ini.h"
 #include "base/fileops.h"
 #include "base/handles.h"
 #include "base/wintext.h"
@@ -81,26 +82,89 @@ std::string File() {
 
 std::string PresetFile() { return DataFolder() + "config2.ini"; }
 
+namespace {
+
+// Serialises this process's read-modify-write of a settings file (the hotkey threads
+// read settings too; a write replaces the whole file).
+std::mutex g_writeLock;
+
+enum class Loaded { Missing, Read, Unreadable };
+
+// The file's text as GBK. A file that a text editor saved as UTF-8 is converted, and
+// *converted says so (the next write then stores GBK again).
+Loaded Load(const std::string& file, std::string& text, bool* converted = nullptr) {
+  text.clear();
+  if (converted) *converted = false;
+  // Shared for delete too, so a write of another thread can replace the file meanwhile.
+  Handle h(CreateFileW(W(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
+    DWORD e = GetLastError();
+    bool missing = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME ||
+                   e == ERROR_BAD_NETPATH || file.empty();
+    return missing ? Loaded::Missing : Loaded::Unreadable;
+  }
+  char buf[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h.get(), buf, sizeof buf, &got, nullptr)) {
+      text.clear();
+      return Loaded::Unreadable;
+    }
+    if (!got) break;
+    text.append(buf, got);
+  }
+  if (ini::LooksUtf8(text)) {
+    std::string body = ini::WithoutBom(text);
+    int n = MultiByteToWideChar(CP_UTF8, 0, body.data(), (int)body.size(), nullptr, 0);
+    std::wstring w(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, body.data(), (int)body.size(), w.data(), n);
+    text = A(w);
+    if (converted) *converted = true;
+  }
+  return Loaded::Read;
+}
+
+// Stores new text unless nothing changed; a file that cannot be read is never written
+// over (its other settings would be lost).
+template <typename Edit>
+bool Change(const std::string& file, Edit edit) {
+  std::lock_guard<std::mutex> l(g_writeLock);
+  std::string text;
+  bool converted = false;
+  Loaded state = Load(file, text, &converted);
+  if (state == Loaded::Unreadable) return false;
+  std::string out = edit(text);
+  if (out == text && !converted) return true;
+  return WriteFileAtomic(file, out);
+}
+
+}  // namespace
+
+bool Readable(const std::string& file) {
+  std::string text;
+  return Load(file, text) != Loaded::Unreadable;
+}
+
 std::string Read(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& def) {
-  constexpr DWORD kBuf = 10240;
-  std::wstring buf(kBuf, L'\0');
-  DWORD n = GetPrivateProfileStringW(W(section).c_str(), W(key).c_str(), W(def).c_str(),
-                                     buf.data(), kBuf, W(file).c_str());
-  buf.resize(n);
-  std::string value = A(buf);
-  if (value.size() > kBuf - 1) value.resize(kBuf - 1);
+  constexpr size_t kMax = 10239;  // what a 10240-byte profile buffer returns
+  std::string text;
+  Load(file, text);
+  auto v = ini::Get(text, section, key);
+  // Stored empty reads like missing: the caller's default applies.
+  std::string value = v && !v->empty() ? *v : def;
+  if (value.size() > kMax) value.resize(kMax);
   return value;
 }
 
-void Write(const std::string& file, const std::string& section, const std::string& key,
+bool Write(const std::string& file, const std::string& section, const std::string& key,
            const std::string& value) {
-  WritePrivateProfileStringW(W(section).c_str(), W(key).c_str(), W(value).c_str(),
-                             W(file).c_str());
+  return Change(file, [&](const std::string& t) { return ini::Set(t, section, key, value); });
 }
 
-void Remove(const std::string& file, const std::string& section, const std::string& key) {
-  WritePrivateProfileStringW(W(section).c_str(), W(key).c_str(), nullptr, W(file).c_str());
+bool Remove(const std::string& file, const std::string& section, const std::string& key) {
+  return Change(file, [&](const std::string& t) { return ini::Remove(t, section, key); });
 }
 
 std::string Get(const std::string& key, const std::string& def) {

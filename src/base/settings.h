@@ -1,6 +1,8 @@
 #pragma once
 // The settings files. Nothing is cached: every access resolves the settings file anew
-// (the iniPath redirect may change at any time) and goes through the profile functions.
+// (the iniPath redirect may change at any time) and reads or rewrites the file. The files
+// are GBK bytes, read and written as bytes (never through the system's code page), and a
+// write replaces the file through a temporary file.
 #include <string>
 
 namespace lk::settings {
@@ -23,12 +25,16 @@ std::string DefaultFile();        // data folder + config.ini
 std::string File();               // resolved through iniPath
 std::string PresetFile();         // data folder + config2.ini
 
-// Raw access to any profile file. A read yields at most 10239 bytes.
+// Raw access to any settings file. A read yields at most 10239 bytes; a key stored
+// empty, missing, or in a missing or unreadable file yields def. Write and Remove
+// report whether the file now says so; an unreadable file is left untouched.
 std::string Read(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& def = "");
-void Write(const std::string& file, const std::string& section, const std::string& key,
+bool Write(const std::string& file, const std::string& section, const std::string& key,
            const std::string& value);
-void Remove(const std::string& file, const std::string& section, const std::string& key);
+bool Remove(const std::string& file, const std::string& section, const std::string& key);
+// False when the file exists but cannot be read (held open by another program).
+bool Readable(const std::string& file);
 
 // Section Config of the settings file in force.
 std::string Get(const std::string& key, const std::string& def = "");

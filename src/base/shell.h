@@ -9,8 +9,14 @@ namespace lk {
 void ShellOpen(const std::string& target);
 
 // Starts a program (command line = the quoted path, no arguments) without waiting
-// for it beyond waitIdleMs of start-up. Tests can replace the starter.
+// for it beyond waitIdleMs of start-up. A path too long for CreateProcess is started
+// through its short (8.3) form; false when even that does not fit or the start fails.
+// Tests can replace the starter.
 bool StartProgram(const std::string& exePath, unsigned waitIdleMs = 0);
+// Paths longer than the old limit reach the file functions in their \\?\ form.
+std::string LongPathForm(const std::string& path);
+// The path as CreateProcess can take it (under MAX_PATH), or "" when it has no such form.
+std::string StartablePath(const std::string& path);
 using ProgramStarter = std::function<bool(const std::string& exePath, unsigned waitIdleMs)>;
 void SetProgramStarterForTests(ProgramStarter starter);
 

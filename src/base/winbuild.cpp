@@ -108,7 +108,9 @@ void BuildControls(HWND window, const CtlSpec* specs, size_t count) {
     SendMessageW(c, WM_SETFONT, (WPARAM)UiFont(), FALSE);
   }
   // Group boxes go below everything else, so the controls drawn over them stay visible.
-  for (size_t i = 0; i < count; ++i)
+  // Backwards through the table: a box inside another comes after it in the table and
+  // must stay above it, or the outer box hides its frame.
+  for (size_t i = count; i-- > 0;)
     if (specs[i].kind == Ctl::Group)
       SetWindowPos(GetDlgItem(window, specs[i].id), HWND_BOTTOM, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

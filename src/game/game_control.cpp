@@ -5,6 +5,7 @@
 #include "base/fileops.h"
 #include "base/ids.h"
 #include "base/prompt.h"
+#include "base/shell.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "game/game.h"
@@ -31,7 +32,9 @@ void StartGame(Game& g, const std::string& gameRoot) {
     Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
     Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
   });
-  RunLauncher(gameRoot);
+  // Other start failures stay quiet; a path that no form can start says why.
+  if (!RunLauncher(gameRoot) && StartablePath(LauncherPath(gameRoot)).empty())
+    Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
   // The next poll captures the new game's window.
   RunOnUi([&] { g.gameSeen = false; });
 }
@@ -59,7 +62,7 @@ void RunOrRestart(Game& g) {
   std::string root;
   RunOnUi([&] { root = g.gameRoot; });
   if (!root.empty()) {
-    if (!FileExists(LauncherPath(root))) WriteLauncher(root);
+    if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
     // Ended and started at once: the new game does not wait for the old one to vanish.
     if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
   } else {

@@ -24,7 +24,7 @@ bool WriteLauncher(const std::string& gameRoot) {
   DWORD size = SizeofResource(nullptr, res);
   if (!bytes || !size) return false;
   // Through a temporary file: a failed write never leaves a broken launcher behind.
-  return WriteFileAtomic(LauncherPath(gameRoot), std::string(static_cast<const char*>(bytes), size));
+  return WriteFileAtomic(LongPathForm(LauncherPath(gameRoot)), std::string(static_cast<const char*>(bytes), size));
 }
 
 bool RunLauncher(const std::string& gameRoot) {

@@ -59,6 +59,29 @@ wchar_t* OwnFolder() {
   }
 }
 
+// A folder too long for CreateProcess and for the current directory (the game root may
+// be deeper than the old path limit) is taken in its short (8.3) form, which fits.
+wchar_t* Startable(wchar_t* folder) {
+  size_t len = WideLen(folder);
+  if (len + WideLen(kGameExe) < MAX_PATH || len < 3 || folder[1] != L':') return folder;
+  wchar_t* prefixed = Alloc(len + 5);
+  if (!prefixed) return folder;
+  CopyMemory(prefixed, L"\\\\?\\", 4 * sizeof(wchar_t));
+  CopyMemory(prefixed + 4, folder, len * sizeof(wchar_t));
+  DWORD n = GetShortPathNameW(prefixed, nullptr, 0);
+  wchar_t* out = n ? Alloc(n + 1) : nullptr;
+  if (out && GetShortPathNameW(prefixed, out, n + 1) && out[0] == L'\\' && out[1] == L'\\' && out[2] == L'?') {
+    size_t outLen = WideLen(out);
+    MoveMemory(out, out + 4, (outLen - 4 + 1) * sizeof(wchar_t));  // without the prefix
+    Free(prefixed);
+    Free(folder);
+    return out;
+  }
+  Free(out);
+  Free(prefixed);
+  return folder;
+}
+
 // Starts <folder>\dontstarve_steam.exe with no working directory of its own,
 // so it inherits ours. Failure is silent by design.
 void StartGame(const wchar_t* folder) {
@@ -82,7 +105,11 @@ void StartGame(const wchar_t* folder) {
     ZeroMemory(&pi, sizeof pi);
     // The application name is given as well, so nothing is searched for on
     // PATH or in the current directory when the game is missing.
-    if (CreateProcessW(path, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    // A long folder's short form may still be refused as a full path (Wine does); the
+    // bare name is taken relative to our current directory, which is that folder.
+    bool started = CreateProcessW(path, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) ||
+                   CreateProcessW(kGameExe + 1, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    if (started) {
       WaitForInputIdle(pi.hProcess, 1000);
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
@@ -112,6 +139,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t* folder = OwnFolder();
   if (!folder) return 0;
+  folder = Startable(folder);
   SetCurrentDirectoryW(folder);
 
   WNDCLASSW wc;

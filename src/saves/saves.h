@@ -34,6 +34,7 @@ struct Saves {
   BackupState backup;
   HWND pathDialog = nullptr;
   COLORREF statusColor = RGB(0, 0, 0);  // of the save-status label
+  bool fillingMinutes = false;          // the start-up puts TimeRemaining into its box
 };
 
 // Buttons, menu items and timers of the saves subsystem; false when the id is not its own.

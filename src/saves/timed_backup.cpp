@@ -70,7 +70,7 @@ void OnTimedTick(Saves& sv) {
 
 void OnMinutesChanged(Saves& sv) {
   std::string text = GetText(sv.ui->Ctl(mw::编辑框1));
-  if (!text.empty()) set::Set("TimeRemaining", text);
+  if (!text.empty() && !sv.fillingMinutes) set::Set("TimeRemaining", text);
   // Without a positive number of minutes there is nothing to count to.
   Enable(sv.ui->Ctl(mw::按钮_定时备份), TicksOfMinutes(text) > 0);
 }
@@ -118,7 +118,12 @@ void OverwritePruning(Saves& sv) {
     Error("删除失败。");
 }
 
-void MinutesAtStart(Saves& sv) { SetText(sv.ui->Ctl(mw::编辑框1), set::Get("TimeRemaining", "10")); }
+void MinutesAtStart(Saves& sv) {
+  // Filling the box fires its change handler, which must not store the value it was given.
+  sv.fillingMinutes = true;
+  SetText(sv.ui->Ctl(mw::编辑框1), set::Get("TimeRemaining", "10"));
+  sv.fillingMinutes = false;
+}
 
 void OverwriteAtStart(Saves& sv) {
   if (set::Get("owMode") == "1") {

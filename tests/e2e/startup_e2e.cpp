@@ -4,6 +4,8 @@
 #include "base/ids.h"
 #include "e2e/driver.h"
 
+#include <windows.h>
+
 namespace lk::e2e {
 namespace {
 
@@ -87,6 +89,61 @@ TEST_F(StartupE2E, MainWindowOpensAtStoredPositionAndClosingStoresIt) {
   EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 364 / 2);
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(app.WaitExit());
+}
+
+// The visible main window of a copy of the program other than pid.
+HWND OtherMainWindow(DWORD pid) {
+  struct Ctx {
+    DWORD pid;
+    HWND found;
+  } ctx{pid, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (owner == c->pid || lstrcmpW(cls, kMainClass) != 0 || !IsWindowVisible(h)) return TRUE;
+        c->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&ctx));
+  return ctx.found;
+}
+
+TEST_F(StartupE2E, RestartReallyStartsANewCopyAndEndsThisOne) {
+  WriteSetting("GameVersion", "11+");
+  App app;
+  ASSERT_TRUE(app.Start());
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }));
+  Menu(main, mi::配置存放路径重置);
+  HWND box = app.WaitMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageText(box), "确定重置?");
+  Answer(box, IDOK);
+  ASSERT_TRUE(WaitFor([&] {
+    box = app.MessageBoxWindow();
+    return box && MessageText(box) == "重置成功。\r\n本程序将重启。";
+  }));
+  Answer(box, IDOK);
+  EXPECT_TRUE(app.WaitExit());
+
+  // The new copy shows its main window.
+  HWND second = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (second = OtherMainWindow(app.pid())) != nullptr; }, 20000));
+  EXPECT_EQ(Text(second), "Larderkeep v1.77");
+  DWORD secondPid = 0;
+  GetWindowThreadProcessId(second, &secondPid);
+  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, secondPid);
+  ASSERT_NE(h, nullptr);
+  PostMessageW(second, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "the new copy did not close";
+    TerminateProcess(h, 1);
+  }
+  CloseHandle(h);
 }
 
 }  // namespace

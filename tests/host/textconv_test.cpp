@@ -34,6 +34,11 @@ TEST(TextConv, InterfaceCaptionsToTraditional) {
       {"检查更新", "檢查更新"},
       {"存档管理", "存檔管理"},
       {"正体字介面  :D", "正體字介面  :D"},
+      // Listed among their own candidates, yet they take the first one; only 游 stays.
+      {"确定读取", "確定讀取"},
+      {"数据编辑器", "數據編輯器"},
+      {"之后", "之後"},
+      {"运行游戏", "運行游戲"},
   };
   for (const Case& c : cases) {
     const std::string in = c.in;

@@ -12,6 +12,8 @@
 #include "base/core/textconv.h"
 #include "base/fileops.h"
 #include "base/settings.h"
+#include "base/shell.h"
+#include "base/uitask.h"
 #include "base/wintext.h"
 #include "support.h"
 
@@ -305,6 +307,70 @@ TEST_F(MainWindowTest, TraditionalInterfaceAtStart) {
   EXPECT_EQ(Convert("暂停游戏(F11)"), "暫停游戲(F11)");
   SetTraditionalInterface(false);
   SetCurrentDirection(kConvNone);
+}
+
+}  // namespace
+}  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+namespace set = settings;
+
+class RestartTest : public AppTest {};
+
+TEST_F(RestartTest, RestartThatCannotStartTheNewCopyKeepsThisOneRunning) {
+  OpenMain();
+  SetProgramStarterForTests([this](const std::string& exe, unsigned) {
+    started.push_back(exe);
+    return false;
+  });
+  // Reset location (title kept) and reset all (title cleared for the new copy).
+  prompter.answers = {IDOK, IDOK};
+  OnResetSettingsLocation(*mw);
+  PumpPendingMessages();
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(prompter.messages.back().title, "错误");
+  EXPECT_EQ(prompter.messages.back().text, "无法启动新的程序副本，本程序将继续运行。");
+
+  prompter.answers = {IDOK, IDOK};
+  OnResetAllSettings(*mw);
+  PumpPendingMessages();
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_TRUE(IsWindow(mw->hwnd));
+  EXPECT_EQ(GetText(mw->hwnd), "Larderkeep v1.77");
+  EXPECT_TRUE(mw->TimerRunning(kStatusTimer));
+  EXPECT_EQ(prompter.messages.back().text, "无法启动新的程序副本，本程序将继续运行。");
+  EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(RestartTest, UnreadableSettingsFileIsReportedAndLeftAlone) {
+  set::PrepareDataFolder();
+  const std::string before = "[Config]\r\nGameVersion=11+\r\nx=40\r\ny=50\r\n";
+  struct {
+    const char* name;
+    bool redirected;
+  } cases[] = {{"default file", false}, {"redirected file", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir cfg("cfg");
+    RemoveFile(set::DefaultFile());
+    if (c.redirected) set::Write(set::DefaultFile(), set::kSection, "iniPath", cfg.path());
+    std::string file = set::File();
+    WriteFile(file, before);
+    std::string defaultBefore = ReadFile(set::DefaultFile());
+    HANDLE h = CreateFileW(W(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    prompter.messages.clear();
+    EXPECT_THROW(OpenMain(), std::runtime_error);  // the program ends after the message
+    CloseHandle(h);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "无法读取配置文件。");
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadFile(set::DefaultFile()), defaultBefore);
+  }
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(TimedTest, MinutesAndOverwriteSettingsAtStart) {
     const char* minutes;  // nullptr: missing
     const char* box;
     bool enabled;
-  } cases[] = {{nullptr, "10", true}, {"25", "25", true}, {"", "", false}};
+  } cases[] = {{nullptr, "10", true}, {"25", "25", true}, {"", "10", true}};  // stored empty reads as missing
   for (auto& c : cases) {
     SCOPED_TRACE(c.minutes ? c.minutes : "missing");
     set::PrepareDataFolder();
@@ -238,6 +238,12 @@ TEST_F(TimedTest, MinutesAndOverwriteSettingsAtStart) {
     else
       set::Del("TimeRemaining");
     OpenMain();
+    // Putting the value into the box does not store it: the file says what it said.
+    std::string file = ReadFile(set::File());
+    if (c.minutes)
+      EXPECT_NE(file.find(std::string("TimeRemaining=") + c.minutes + "\r\n"), std::string::npos);
+    else
+      EXPECT_EQ(file.find("TimeRemaining"), std::string::npos);
     EXPECT_EQ(GetText(mw->Ctl(mw::编辑框1)), c.box);
     EXPECT_EQ(IsEnabled(mw->Ctl(mw::按钮_定时备份)), c.enabled);
     EXPECT_FALSE(mw->MenuChecked(mi::覆盖模式));

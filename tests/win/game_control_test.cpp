@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <iostream>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -439,6 +440,37 @@ TEST_F(GameControlTest, EndByNameOnlyTrustsATitleWhenTheProcessIsTheGame) {
   EXPECT_TRUE(proc::EndByName(proc::kGameExe));
   EXPECT_TRUE(Ends(titled));
   EXPECT_TRUE(Alive(plain));
+}
+
+}  // namespace
+}  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+// A game root past the old path limit (260): CreateProcess cannot take the launcher's
+// path as it is, so the program goes through its short form.
+TEST_F(GameControlTest, GameRootLongerThanThePathLimitStartsTheGame) {
+  OpenWithGameRoot();
+  std::string longRoot = root;
+  for (int i = 0; longRoot.size() < 300; ++i) {
+    longRoot += "\\" + std::string(60, char('a' + i)) + TrickyName();
+    ASSERT_TRUE(CreateDirectoryW(W(LongPathForm(longRoot)).c_str(), nullptr)) << longRoot.size();
+  }
+  std::string longBin = longRoot + "\\bin";
+  ASSERT_TRUE(CreateDirectoryW(W(LongPathForm(longBin)).c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(W(FakeGameImage()).c_str(), W(LongPathForm(longBin + "\\dontstarve_steam.exe")).c_str(),
+                        FALSE));
+  mw->game.gameRoot = longRoot;
+  SetProgramStarterForTests(nullptr);
+  prompter.messages.clear();
+
+  Click(mw::按钮_重启游戏);
+
+  EXPECT_EQ(ReadShared(LongPathForm(game::LauncherPath(longRoot))), LauncherImage());
+  EXPECT_TRUE(Eventually([&] { return !ReadShared(LongPathForm(longBin + "\\fake_pid.txt")).empty(); }))
+      << "the game did not start";
+  EXPECT_TRUE(prompter.messages.empty());
 }
 
 }  // namespace

@@ -423,6 +423,21 @@ TEST_F(LocationTest, EnsureGameRootAsksOnceAndWritesTheLauncher) {
   EXPECT_EQ(Setting("GamePath"), "");
 }
 
+// Both frames show: every control, the inner box included, lies above the outer box.
+TEST_F(LocationTest, InnerGroupBoxStaysAboveTheOuterOne) {
+  OpenMain();
+  auto depth = [&](int id) {
+    int n = 0;
+    for (HWND h = GetWindow(mw->saves.pathDialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT), ++n)
+      if (h == Dlg(id)) return n;
+    return -1;
+  };
+  ASSERT_GE(depth(pd::分组框2), 0);
+  EXPECT_LT(depth(pd::分组框2), depth(pd::分组框1));
+  for (int id : {pd::单选框4, pd::单选框5}) EXPECT_LT(depth(id), depth(pd::分组框2)) << id;
+  for (int id : {pd::单选框1, pd::编辑框1, pd::选择框1}) EXPECT_LT(depth(id), depth(pd::分组框1)) << id;
+}
+
 TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
   OpenMain();
   ASSERT_TRUE(IsWindowVisible(mw->saves.pathDialog));

@@ -1,6 +1,9 @@
 // The settings store on real profile files: redirect, portable mode, read limit.
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "base/fileops.h"
 #include "base/settings.h"
 #include "base/wintext.h"
@@ -13,7 +16,58 @@ namespace set = settings;
 
 class SettingsTest : public AppTest {};
 
-TEST_F(SettingsTest, RunsUnderChineseCodePage) { EXPECT_EQ(GetACP(), 936u); }
+// The second run of these tests sets LK_EXPECT_ACP (1252: a Western Windows).
+TEST_F(SettingsTest, RunsUnderTheExpectedCodePage) {
+  char want[16] = {};
+  if (!GetEnvironmentVariableA("LK_EXPECT_ACP", want, sizeof want)) strcpy(want, "936");
+  EXPECT_EQ(GetACP(), (UINT)atoi(want));
+}
+
+TEST_F(SettingsTest, ChineseValuesAreStoredAsGbkBytesWhateverTheCodePage) {
+  set::PrepareDataFolder();
+  std::string root = "D:\\" + TrickyName() + "\\饥荒";
+  set::Set("GamePath", root);
+  set::Set("BackUpPath", "E:\\备份\\");
+  EXPECT_EQ(set::Get("GamePath"), root);
+  EXPECT_EQ(set::Get("BackUpPath"), "E:\\备份\\");
+  EXPECT_EQ(ReadFile(set::File()), "[Config]\r\nGamePath=" + root + "\r\nBackUpPath=E:\\备份\\\r\n");
+  // A file written by an older copy (GBK) reads the same.
+  WriteFile(set::File(), "[Config]\r\nSaveFilePath=C:\\存档\\\r\n");
+  EXPECT_EQ(set::Get("SaveFilePath"), "C:\\存档\\");
+}
+
+// Notepad stores UTF-8 (with or without a byte-order mark) when the player edits the file.
+TEST_F(SettingsTest, FileSavedAsUtf8IsReadAsUtf8AndWrittenBackAsGbk) {
+  set::PrepareDataFolder();
+  std::string utf8 = "[Config]\r\nGamePath=D:\\\xE9\xA5\xA5\xE8\x8D\x92\r\n";  // D:\饥荒
+  for (std::string bom : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(bom.empty() ? "no BOM" : "BOM");
+    WriteFile(set::File(), bom + utf8);
+    EXPECT_EQ(set::Get("GamePath"), "D:\\饥荒");
+    set::Set("x", "1");
+    EXPECT_EQ(ReadFile(set::File()), "[Config]\r\nGamePath=D:\\饥荒\r\nx=1\r\n");
+  }
+  // A value written unchanged still turns the file back into GBK.
+  WriteFile(set::File(), utf8);
+  set::Set("GamePath", "D:\\饥荒");
+  EXPECT_EQ(ReadFile(set::File()), "[Config]\r\nGamePath=D:\\饥荒\r\n");
+}
+
+TEST_F(SettingsTest, FileHeldOpenByAnotherProgramIsNeverWrittenOver) {
+  set::PrepareDataFolder();
+  const std::string before = "[Config]\r\nGamePath=C:\\game\r\nx=5\r\n";
+  WriteFile(set::File(), before);
+  HANDLE h = CreateFileW(W(set::File()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(set::Readable(set::File()));
+  EXPECT_EQ(set::Get("GamePath", "none"), "none");
+  EXPECT_FALSE(set::Write(set::File(), set::kSection, "x", "6"));
+  EXPECT_FALSE(set::Remove(set::File(), set::kSection, "GamePath"));
+  CloseHandle(h);
+  EXPECT_EQ(ReadFile(set::File()), before);
+  EXPECT_TRUE(set::Readable(set::File()));
+  EXPECT_TRUE(set::Readable(programFiles->path() + "\\missing\\config.ini"));  // missing is not unreadable
+}
 
 TEST_F(SettingsTest, RedirectSendsEveryAccessToTheChosenFolder) {
   set::PrepareDataFolder();
@@ -45,7 +99,8 @@ TEST_F(SettingsTest, ValuesRoundTripAndEmptyValuesReadAsDefaults) {
   set::Set("SKIDROW", "ture");
   EXPECT_EQ(set::Get("SKIDROW"), "ture");
   set::Set("TimeRemaining", "");
-  EXPECT_EQ(set::Get("TimeRemaining", "10"), "");  // stored empty: the key exists
+  EXPECT_NE(ReadFile(set::DefaultFile()).find("TimeRemaining=\r\n"), std::string::npos);
+  EXPECT_EQ(set::Get("TimeRemaining", "10"), "10");  // stored empty reads like missing
   set::Del("TimeRemaining");
   EXPECT_EQ(set::Get("TimeRemaining", "10"), "10");
   EXPECT_EQ(set::Get("Missing"), "");
