@@ -220,8 +220,10 @@ TEST_F(GameControlTest, RunWritesTheMissingLauncherAndStartsTheGameInBin) {
   EXPECT_EQ(ReadFile(game::LauncherPath(root)), LauncherImage());
   DWORD pid = LaunchedGame();
   ASSERT_NE(pid, 0u);
-  EXPECT_TRUE(SamePath(FromUtf8(ReadShared(bin + "\\fake_cwd.txt")), W(bin)))
-      << "the game must run in its bin folder";
+  // The game notes its folder right after it starts; a busy machine may be slow to it.
+  std::string cwd;
+  for (int i = 0; i < 400 && (cwd = ReadShared(bin + "\\fake_cwd.txt")).empty(); ++i) Sleep(25);
+  EXPECT_TRUE(SamePath(FromUtf8(cwd), W(bin))) << "the game must run in its bin folder";
   EXPECT_FALSE(mw->game.transparencyApplied);
   EXPECT_FALSE(mw->game.gameSeen);
 
