@@ -146,8 +146,8 @@ const Step kStartupSteps[] = {
     Saves<saves::BackupListAtStart>,
     Patches<patches::OldOneKeyLoaderAtStart>,
     Saves<saves::FirstWindowAtStart>,
-    Patches<patches::OneKeySaveCheckAtStart>,
     Ui<ui::TraditionalAtStart>,
+    Patches<patches::OneKeySaveCheckAtStart>,
 };
 
 }  // namespace
