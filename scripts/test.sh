@@ -8,4 +8,5 @@ cd "$(dirname "$0")/.."
 ctest --test-dir build/host --output-on-failure
 
 lk_session "$PWD/build/wineprefix-test" fresh
+lk_loopback_servers
 ctest --test-dir build/win --output-on-failure --timeout 900
