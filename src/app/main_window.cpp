@@ -71,6 +71,7 @@ MainWindow::MainWindow() {
   patches.ui = this;
   patches.game = &game;
   presentation.ui = this;
+  online.ui = this;
 }
 
 MainWindow* Main() { return g_main; }
@@ -80,6 +81,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (OnAppCommand(mw, id, notify)) return;
   if (saves::OnCommand(mw.saves, id, notify)) return;
   if (game::OnCommand(mw.game, id, notify)) return;
+  if (online::OnCommand(mw.online, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {
@@ -88,7 +90,8 @@ void RunTimer(MainWindow& mw, int id) {
     saves::SaveStatusCheck(mw.saves);
     return;
   }
-  saves::OnTimer(mw.saves, id);
+  if (saves::OnTimer(mw.saves, id)) return;
+  if (online::OnTimer(mw.online, id)) return;
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {

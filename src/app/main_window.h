@@ -5,6 +5,7 @@
 
 #include "base/main_surface.h"
 #include "game/game.h"
+#include "online/online.h"
 #include "patches/patches.h"
 #include "saves/saves.h"
 #include "ui/presentation.h"
@@ -23,6 +24,7 @@ struct MainWindow : MainSurface {
   saves::Saves saves;
   patches::Patches patches;
   ui::Presentation presentation;
+  online::Online online;
 };
 
 // The one main window of the run (nullptr before it is created).

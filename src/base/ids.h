@@ -120,6 +120,17 @@ enum : int {
 };
 }  // namespace ld
 
+// Feedback window controls.
+namespace fw {
+enum : int {
+  分组框1 = 3201,  // "您遇到的问题是.." / "您的建议是.."
+  编辑框1,         // the message
+  透明标签1,       // "(可选)您的联系方式:"
+  编辑框2,         // contact, or the hint
+  按钮1,           // "送信"
+};
+}  // namespace fw
+
 // Main window timers, named after their work.
 enum Timer : int {
   kStatusTimer = 1,        // game-state poll, then save-status check
@@ -146,5 +157,6 @@ inline constexpr const wchar_t* kMainClass = L"LarderkeepMain";
 inline constexpr const wchar_t* kPathDialogClass = L"LarderkeepPathSetup";
 inline constexpr const wchar_t* kIndicatorClass = L"LarderkeepClickNotice";
 inline constexpr const wchar_t* kLimitDialogClass = L"LarderkeepBackupLimit";
+inline constexpr const wchar_t* kFeedbackClass = L"LarderkeepFeedback";
 
 }  // namespace lk
