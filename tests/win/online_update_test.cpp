@@ -167,7 +167,19 @@ TEST_F(UpdateCheckTest, ButtonSlidesRightAndBackToWhereItStood) {
   }
   EXPECT_EQ(expected, left + 171);
   EXPECT_EQ(Caption(), "检查更新");
+  // Runs while the fetch lets window events through: the button says it is checking, and a
+  // click then starts nothing.
+  std::string during;
+  bool restarted = true;
+  std::function<void()> look = [&] {
+    during = Caption();
+    RunCommand(*mw, mw::按钮_CHK);
+    restarted = mw->TimerRunning(kUpdateStepA);
+  };
+  PostMessageW(mw->hwnd, WM_APP_RUN_ON_UI, 0, (LPARAM)&look);
   RunTimer(*mw, kUpdateStepA);  // the check itself
+  EXPECT_EQ(during, "-检查中-");
+  EXPECT_FALSE(restarted);
   EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
   EXPECT_EQ(Caption(), "v1.77 / v1.77\r\n已是最新版本");
   for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
