@@ -170,7 +170,7 @@ HWND CreateFeedbackWindow(Online& o, bool suggestion) {
   int x = (r.left + r.right) / 2 - w / 2, y = (r.top + r.bottom) / 2 - h / 2;
   HWND window = CreateOwnedWindow(o.ui->hwnd,
                                   {kFeedbackClass, FeedbackProc, kFeedbackTitle.data(),
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, x, y,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, x, y,
                                    w, h},
                                   &o);
   if (!window) {
