@@ -1,5 +1,5 @@
 # Static Windows libraries built by scripts/deps.sh into LK_DEPS_DIR.
-# Defines deps::zlib, deps::minizip, deps::png and deps::jpeg.
+# Defines deps::zlib, deps::minizip, deps::png, deps::jpeg and deps::curl.
 
 if(NOT LK_DEPS_DIR)
   message(FATAL_ERROR "LK_DEPS_DIR is not set (prefix of scripts/deps.sh)")
@@ -23,4 +23,7 @@ if(NOT TARGET deps::zlib)
   lk_deps_import(deps::minizip libminizip.a deps::zlib)
   lk_deps_import(deps::png libpng16.a deps::zlib)
   lk_deps_import(deps::jpeg libjpeg.a)
+  # SMTP over Schannel: the system libraries it calls come along.
+  lk_deps_import(deps::curl libcurl.a ws2_32 crypt32 secur32 bcrypt advapi32)
+  set_property(TARGET deps::curl PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
 endif()

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds the static Windows libraries Larderkeep links against: zlib (+ minizip from its
-# contrib/), libpng and libjpeg-turbo, from Debian 12's source packages, with MinGW-w64.
+# contrib/), libpng, libjpeg-turbo and libcurl (SMTP only, Schannel TLS), from Debian 12's
+# source packages, with MinGW-w64.
 #
 #   scripts/deps.sh <prefix-dir>      e.g. scripts/deps.sh build/deps
 #
-# Result: <prefix-dir>/include, <prefix-dir>/lib (libz.a libminizip.a libpng16.a libjpeg.a).
+# Result: <prefix-dir>/include, <prefix-dir>/lib (libz.a libminizip.a libpng16.a libjpeg.a libcurl.a).
 # Runs as root (it may add a deb-src entry and install build tools). Does nothing when
 # <prefix-dir>/.stamp matches DEPS_VERSION; change DEPS_VERSION to force a rebuild.
 set -euo pipefail
 shopt -s inherit_errexit
 
-DEPS_VERSION="larderkeep-deps 1: bookworm zlib+minizip libpng1.6 libjpeg-turbo, static x86_64-w64-mingw32"
+DEPS_VERSION="larderkeep-deps 2: bookworm zlib+minizip libpng1.6 libjpeg-turbo curl(smtp,schannel), static x86_64-w64-mingw32"
 
 if [[ $# -ne 1 ]]; then
     echo "usage: $0 <prefix-dir>" >&2
@@ -128,7 +129,7 @@ add_deb_src() {
     shopt -u nullglob
 }
 
-src_pkgs=(zlib libpng1.6 libjpeg-turbo)
+src_pkgs=(zlib libpng1.6 libjpeg-turbo curl)
 if ! have_bookworm_src; then
     echo "+ adding deb-src entries for bookworm" >>"$log"
     add_deb_src
@@ -228,6 +229,29 @@ install -m 644 "$bld/libjpeg-turbo/libjpeg.a" "$prefix/lib/libjpeg.a"
 install -m 644 "$src/libjpeg-turbo/jpeglib.h" "$src/libjpeg-turbo/jmorecfg.h" \
     "$src/libjpeg-turbo/jerror.h" "$bld/libjpeg-turbo/jconfig.h" "$prefix/include/"
 report libjpeg-turbo libjpeg-turbo libjpeg.a
+
+# --- libcurl -----------------------------------------------------------------------------------
+# Only what the feedback mail needs: SMTP with login authentication and STARTTLS over the
+# system's own TLS (Schannel). Every other protocol and every optional library is off. HTTP
+# stays compiled (the program fetches with WinINet): this version's SMTP reply reader calls
+# into its header-size check.
+unpack curl curl
+curl_off=()
+for proto in DICT FILE FTP GOPHER IMAP LDAP LDAPS MQTT POP3 RTSP SMB TELNET TFTP ALTSVC HSTS; do
+    curl_off+=(-DCURL_DISABLE_$proto=ON)
+done
+run cmake -S "$src/curl" -B "$bld/curl" "${cmake_common[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF \
+    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+    -DUSE_WIN32_IDN=OFF -DCURL_USE_GSSAPI=OFF -DENABLE_UNIX_SOCKETS=OFF \
+    -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none "${curl_off[@]}"
+run cmake --build "$bld/curl" --target libcurl -j "$jobs"
+curl_lib=$(find "$bld/curl/lib" -maxdepth 1 -name 'libcurl*.a' | head -n 1)
+install -m 644 "$curl_lib" "$prefix/lib/libcurl.a"
+mkdir -p "$prefix/include/curl"
+install -m 644 "$src/curl/include/curl/"*.h "$prefix/include/curl/"
+report libcurl curl libcurl.a
 
 # Object files and unpacked trees are not needed any more; keep the downloaded packages.
 rm -rf "$bld" "$src"/*/

@@ -22,6 +22,7 @@ lk_session "$PWD/build/wineprefix-test" fresh
 LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LK_EXPECT_ACP=1252 "$WINE" build/win/lk_win_tests.exe \
   --gtest_filter='Settings*:Location*:MainWindow*:Restart*:TextConv*:GameControlTest.RunWrites*:GameControlTest.GameRootLonger*' </dev/null
 
+lk_loopback_servers
 ctest --test-dir build/win --output-on-failure --timeout 900
 
 changed=$(home_changes)

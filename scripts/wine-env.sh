@@ -70,7 +70,7 @@ lk_xvfb() {
 # all stopped again when the calling script exits.
 lk_session() {
   LK_SESSION_PREFIX="$1"
-  trap 'WINEPREFIX="$LK_SESSION_PREFIX" wineserver64 -k >/dev/null 2>&1 || true; [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true' EXIT
+  trap 'WINEPREFIX="$LK_SESSION_PREFIX" wineserver64 -k >/dev/null 2>&1 || true; [ -n "${LK_XVFB_PID:-}" ] && kill "$LK_XVFB_PID" 2>/dev/null || true; lk_stop_loopback_servers' EXIT
   [ -n "${LK_USE_DISPLAY:-}" ] || lk_xvfb
   [ "${2:-}" = fresh ] && rm -rf "$LK_SESSION_PREFIX"
   lk_prefix "$LK_SESSION_PREFIX"
@@ -78,4 +78,40 @@ lk_session() {
   # Wine's background services start now, detached from our output: a service that
   # inherits a test's stdout would keep ctest waiting for it forever.
   "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+# lk_loopback_servers: the tests' web and mail servers (tests/fakes/loopback_servers.py), on
+# 127.0.0.1 only. Exports LK_TEST_HTTP and LK_TEST_SMTP ("127.0.0.1:<port>") and the mail
+# login the SMTP server wants (LK_TEST_MAIL_ACCOUNT, LK_TEST_MAIL_PASSWORD); Wine hands them
+# on to the test programs. Stopped with the session.
+lk_loopback_servers() {
+  local dir="$PWD/build/loopback-$$" http smtp
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  LK_LOOPBACK_DIR="$dir"
+  export LK_TEST_MAIL_ACCOUNT=larder-test
+  export LK_TEST_MAIL_PASSWORD=loopback-only-secret
+  /usr/bin/python3 tests/fakes/loopback_servers.py --ports-file "$dir/ports" \
+    --account "$LK_TEST_MAIL_ACCOUNT" --password "$LK_TEST_MAIL_PASSWORD" \
+    >"$dir/log" 2>&1 </dev/null &
+  LK_LOOPBACK_PID=$!
+  for _ in $(seq 1 200); do
+    [ -s "$dir/ports" ] && break
+    kill -0 "$LK_LOOPBACK_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  http=$(sed -n 's/^HTTP=//p' "$dir/ports" 2>/dev/null)
+  smtp=$(sed -n 's/^SMTP=//p' "$dir/ports" 2>/dev/null)
+  if [ -z "$http" ] || [ -z "$smtp" ]; then
+    echo "loopback servers did not start:" >&2
+    cat "$dir/log" >&2
+    return 1
+  fi
+  export LK_TEST_HTTP="127.0.0.1:$http" LK_TEST_SMTP="127.0.0.1:$smtp"
+}
+
+lk_stop_loopback_servers() {
+  [ -n "${LK_LOOPBACK_PID:-}" ] && kill "$LK_LOOPBACK_PID" 2>/dev/null
+  [ -n "${LK_LOOPBACK_DIR:-}" ] && rm -rf "$LK_LOOPBACK_DIR"
+  return 0
 }

@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 . scripts/wine-env.sh
 [ -n "${DISPLAY:-}" ] && LK_USE_DISPLAY=1
 lk_session "${LK_PREFIX:-$PWD/build/wineprefix-dev}"
+lk_loopback_servers
 rc=0
 "$WINE" "$@" || rc=$?
 exit $rc

@@ -73,6 +73,7 @@ MainWindow::MainWindow() {
   presentation.ui = this;
   editor.ui = this;
   editor.game = &game;
+  online.ui = this;
 }
 
 MainWindow* Main() { return g_main; }
@@ -84,6 +85,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (game::OnCommand(mw.game, id, notify)) return;
   if (patches::OnCommand(mw.patches, id, notify)) return;
   if (editor::OnCommand(mw.editor, id, notify)) return;
+  if (online::OnCommand(mw.online, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {
@@ -94,6 +96,7 @@ void RunTimer(MainWindow& mw, int id) {
   }
   if (saves::OnTimer(mw.saves, id)) return;
   if (patches::OnTimer(mw.patches, id)) return;
+  if (online::OnTimer(mw.online, id)) return;
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {

@@ -6,6 +6,7 @@
 #include "base/main_surface.h"
 #include "editor/editor.h"
 #include "game/game.h"
+#include "online/online.h"
 #include "patches/patches.h"
 #include "saves/saves.h"
 #include "ui/presentation.h"
@@ -25,6 +26,7 @@ struct MainWindow : MainSurface {
   patches::Patches patches;
   ui::Presentation presentation;
   editor::Editor editor;
+  online::Online online;
 };
 
 // The one main window of the run (nullptr before it is created).

@@ -44,6 +44,8 @@ template <void (*Fn)(patches::Patches&)>
 bool Patches(MainWindow& mw) { Fn(mw.patches); return true; }
 template <void (*Fn)(ui::Presentation&)>
 bool Ui(MainWindow& mw) { Fn(mw.presentation); return true; }
+template <void (*Fn)(online::Online&)>
+bool Online(MainWindow& mw) { Fn(mw.online); return true; }
 
 bool SingleInstance(MainWindow& mw) {
   std::string self, folder;
@@ -118,6 +120,7 @@ const Step kStartupSteps[] = {
     Game<game::CreateIndicatorAtStart>,
     WindowSize,
     Game<game::PlacePanelAtStart>,
+    Online<online::UpdateStepsAtStart>,
     Patches<patches::FoldNoticeAtStart>,
     Position,
     Title,

@@ -151,6 +151,16 @@ enum : int {
   菜单_保存 = 4200, 菜单_读取, 菜单_说明,
 };
 }  // namespace ed
+// Feedback window controls.
+namespace fw {
+enum : int {
+  分组框1 = 3201,  // "您遇到的问题是.." / "您的建议是.."
+  编辑框1,         // the message
+  透明标签1,       // "(可选)您的联系方式:"
+  编辑框2,         // contact, or the hint
+  按钮1,           // "送信"
+};
+}  // namespace fw
 
 // Main window timers, named after their work.
 enum Timer : int {
@@ -194,5 +204,6 @@ inline constexpr const wchar_t* kIndicatorClass = L"LarderkeepClickNotice";
 inline constexpr const wchar_t* kLimitDialogClass = L"LarderkeepBackupLimit";
 inline constexpr const wchar_t* kOneKeySetupClass = L"LarderkeepOneKeySetup";
 inline constexpr const wchar_t* kEditorClass = L"LarderkeepEditor";
+inline constexpr const wchar_t* kFeedbackClass = L"LarderkeepFeedback";
 
 }  // namespace lk

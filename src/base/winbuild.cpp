@@ -89,6 +89,11 @@ void BuildControls(HWND window, const CtlSpec* specs, size_t count) {
       case Ctl::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
       case Ctl::Separator: cls = L"STATIC"; style |= SS_ETCHEDHORZ; break;
       case Ctl::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+      case Ctl::MultiEdit:
+        cls = L"EDIT";
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
+        ex = WS_EX_CLIENTEDGE;
+        break;
       case Ctl::List:
         cls = L"LISTBOX";
         style |= LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;

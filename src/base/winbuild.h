@@ -11,7 +11,7 @@
 namespace lk {
 
 enum class Ctl { Button, MultiButton, Check, Radio, RadioFirst, Group, Label, Edit, List, Combo,
-                 Progress, Slider, Separator };
+                 Progress, Slider, Separator, MultiEdit };
 
 struct CtlSpec {
   int id;

@@ -164,11 +164,10 @@ TEST(Mime, CharsetFollowsTheText) {
       {"crash on F9\r\n", "us-ascii"},
       {"存档丢了", "gb2312"},
       {"mixed 文字 text", "gb2312"},
-      {"郵箱", "GBK"},            // 郵 is D3 4A: GBK only
-      {"丂", "GBK"},              // 81 40
-      {"简体 and 繁體", "GBK"},
+      {"郵箱", "gb2312"},         // 郵 is D3 4A, outside GB2312 proper: still labelled gb2312
+      {"丂", "gb2312"},           // 81 40
+      {"简体 and 繁體", "gb2312"},
       {"\xA1\xA1", "gb2312"},     // full-width blank
-      {"\xF8\xA1", "GBK"},        // lead past the GB2312 rows
   };
   for (auto& c : cases) EXPECT_EQ(MailCharset(c.text), c.charset) << c.text;
 }
@@ -181,7 +180,7 @@ TEST(Mime, HeaderTextEncodedOnlyWhenNeeded) {
   } cases[] = {
       {"反馈", "gb2312"},
       {"饥荒存档管理器的一个很长很长很长很长很长很长很长很长很长很长很长很长的主题 with ASCII", "gb2312"},
-      {"繁體的主題繁體的主題繁體的主題繁體的主題繁體的主題", "GBK"},
+      {"繁體的主題繁體的主題繁體的主題繁體的主題繁體的主題", "gb2312"},
       {"line\r\nBcc: someone@example.com", "us-ascii"},  // control bytes never reach the header raw
   };
   for (auto& c : cases) {
@@ -323,7 +322,7 @@ TEST(Feedback, WholeMessageForBothScripts) {
       {"ASCII with contact", "F9 does nothing", "12345", "F9 does nothing\r\n\r\n联系方式:\r\n12345", "gb2312"},
       {"simplified", "存档丢了", "QQ 12345", "存档丢了\r\n\r\n联系方式:\r\nQQ 12345", "gb2312"},
       {"traditional hint left", "存檔丟了", ConvertText(std::string(kContactHint), kConvToTraditional), "存檔丟了",
-       "GBK"},
+       "gb2312"},
   };
   for (auto& c : cases) {
     std::string msg = FeedbackMessage(c.message, c.contact, "fb@quillfen.example", {2013, 5, 23, 9, 5, 7}, 480);

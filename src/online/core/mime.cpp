@@ -65,17 +65,9 @@ std::string Base64Lines(std::string_view bytes, size_t width) {
 }
 
 std::string_view MailCharset(std::string_view gbk) {
-  bool ascii = true, gb2312 = true;
-  for (size_t i = 0; i < gbk.size(); ++i) {
-    unsigned char c = gbk[i];
-    if (c < 0x80) continue;
-    ascii = false;
-    unsigned char t = i + 1 < gbk.size() ? gbk[i + 1] : 0;
-    if (!(c >= 0xA1 && c <= 0xF7 && t >= 0xA1 && t <= 0xFE)) gb2312 = false;
-    ++i;
-  }
-  if (ascii) return "us-ascii";
-  return gb2312 ? "gb2312" : "GBK";
+  for (unsigned char c : gbk)
+    if (c >= 0x80) return "gb2312";
+  return "us-ascii";
 }
 
 std::string EncodeHeaderText(std::string_view gbk) {

@@ -15,9 +15,8 @@ std::string Base64(std::string_view bytes);
 // empty output.
 std::string Base64Lines(std::string_view bytes, size_t width = 76);
 
-// The charset a GBK text is labelled with: "us-ascii" when every byte is ASCII, "gb2312"
-// when every double-byte character lies in GB2312 (lead and trail 0xA1..0xFE, lead up to
-// 0xF7), otherwise "GBK" (traditional characters typed by the user are GBK-only).
+// The charset a GBK text is labelled with: "us-ascii" when every byte is ASCII, otherwise
+// "gb2312", the label mail readers have always decoded as GBK.
 std::string_view MailCharset(std::string_view gbk);
 
 // A header value: the text itself when it is printable ASCII, otherwise RFC 2047 "B"

@@ -1,0 +1,43 @@
+#pragma once
+// The online subsystem: the update button on the main window and the feedback window.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "base/main_surface.h"
+#include "online/core/update_check.h"
+
+namespace lk::online {
+
+struct Online {
+  MainSurface* ui = nullptr;
+
+  // The update button.
+  std::string ownVersion = kVersionTag;  // "Special" in special builds
+  int updateSteps = kSlideSteps;         // shared by the slide and the slide back
+  std::string updateTag;                 // "Update" once a newer version was seen; never cleared
+  std::string downloadAddress;           // of the last version block that offered one
+  bool fetching = false;                 // the page fetch lets window events run
+  // Hands a web address to the browser; tests replace it.
+  std::function<void(const std::string&)> openInBrowser;
+
+  // The feedback window: suggestion mode ("我要提议") or report mode ("BUG反馈&&提议").
+  bool suggestionMode = false;
+  HWND feedback = nullptr;
+};
+
+// Buttons, menu items and timers of the online subsystem; false when the id is not its own.
+bool OnCommand(Online& o, int id, int notify);
+bool OnTimer(Online& o, int id);
+
+// Start-up step: the update button's step counter.
+void UpdateStepsAtStart(Online& o);
+
+// Update button handlers, one a control event.
+void OnUpdateClick(Online& o);
+void OnCheckTick(Online& o);      // 时钟16
+void OnSlideBackTick(Online& o);  // 时钟17
+void OnCaptionResetTick(Online& o);  // 时钟7
+
+}  // namespace lk::online

@@ -1,0 +1,261 @@
+// The update button against the loopback web server: the request as it goes on the wire,
+// every answer of the button, the slide, the caption reset and the traditional script.
+#include <functional>
+
+#include "base/core/textconv.h"
+#include "base/settings.h"
+#include "base/uitask.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "common/loopback.h"
+#include "online/core/online_settings.h"
+#include "online/internet.h"
+#include "support.h"
+
+namespace lk::test {
+namespace {
+
+using namespace testutil;
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class UpdateCheckTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_FALSE(LoopbackHttp().empty()) << "no loopback web server (scripts/test.sh and wine-run.sh start it)";
+    CreateDirectoryW(W(settings::ExeFolder()).c_str(), nullptr);
+    SetOnline("ProbeAddress", ProbeAddress());
+  }
+  void TearDown() override {
+    SetTraditionalInterface(false);
+    SetCurrentDirection(kConvNone);
+    AppTest::TearDown();
+  }
+
+  static void SetOnline(const std::string& key, const std::string& value) {
+    settings::Write(online::SettingsFile(), "Online", key, value);
+  }
+  // A fresh main window that checks against `page`; returns the page's token.
+  std::string OpenWithPage(const std::string& page, const std::string& own = kVersionTag) {
+    std::string token = UniqueToken("upd");
+    SetOnline("UpdatePage", page.empty() ? PageAddress(token) : ServePage(token, page));
+    CloseMain();
+    opened.clear();
+    OpenMain();
+    mw->online.ownVersion = own;
+    mw->online.openInBrowser = [this](const std::string& a) { opened.push_back(a); };
+    return token;
+  }
+  HWND Button() { return mw->Ctl(mw::按钮_CHK); }
+  std::string Caption() { return GetText(Button()); }
+  int ButtonLeft() {
+    RECT r;
+    GetWindowRect(Button(), &r);
+    MapWindowPoints(nullptr, mw->hwnd, (POINT*)&r, 2);
+    return r.left;
+  }
+  // The slide tick by tick, the check, then the slide back until the button stands still.
+  void RunCheck() {
+    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
+    ASSERT_FALSE(mw->TimerRunning(kUpdateStepA));
+    for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
+    ASSERT_FALSE(mw->TimerRunning(kUpdateStepB));
+  }
+  void ClickAndCheck() {
+    RunCommand(*mw, mw::按钮_CHK);
+    ASSERT_TRUE(mw->TimerRunning(kUpdateStepA));
+    RunCheck();
+  }
+
+  std::vector<std::string> opened;
+};
+
+TEST_F(UpdateCheckTest, RequestGoesOnTheWireAsFixed) {
+  std::string token = OpenWithPage("@1.77@@");
+  ClickAndCheck();
+  std::vector<RequestHead> got = RecordedRequests(token);
+  ASSERT_EQ(got.size(), 1u);
+  const RequestHead& h = got[0];
+  EXPECT_EQ(h.requestLine, "GET /page/" + token + " HTTP/1.1");
+  // Host and User-Agent come from WinINet, then our three headers in this order; nothing
+  // else (no cache or proxy headers) and no body.
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"Host", LoopbackHttp()},
+      {"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"},
+      {"Accept",
+       "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+       "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*"},
+      {"Referer", PageAddress(token)},
+      {"Accept-Language", "zh-cn"},
+  };
+  EXPECT_EQ(h.headers, expected);
+  EXPECT_EQ(h.body, "");
+}
+
+TEST_F(UpdateCheckTest, EveryAnswerOfTheButton) {
+  struct Row {
+    const char* name;
+    std::string own;
+    std::string page;     // UTF-8 as served; empty: nothing served (404 without a body)
+    std::string caption;  // GBK
+    bool offersDownload;  // tag "Update": the next click opens `download` without a new fetch
+    std::string download;
+    bool resets;          // the caption-reset timer runs
+  };
+  const std::string dl = "http://dl.example/get?id=7&f=zip";
+  // Several 512-byte reads, with UTF-8 characters cut between them.
+  std::string filler;
+  for (int i = 0; i < 700; ++i) filler += Utf8(u8"饥荒");
+  Row rows[] = {
+      {"same, wrapped in spans", "1.77",
+       filler + Utf8(u8"<html><p>最新版本：@<span>1.77</span>#http://dl.example/get?id=7&amp;f=zip@@</p></html>"),
+       "v1.77 / v1.77\r\n已是最新版本", false, "", true},
+      {"newer, escaped ampersand", "1.77", Utf8(u8"下载：@<span>1.8</span>#http://dl.example/get?id=7&amp;f=zip@@"),
+       "v1.77 / v1.8\r\n再次点击\r\n以进入下载页", true, dl, false},
+      {"older", "1.77", "@1.70#http://dl.example/@@", "v1.77 / v1.70\r\n您的版本\r\n比最新版还新!?", false, "", false},
+      {"equal as a number, not as text", "1.77", "@1.770#http://dl.example/@@",
+       "v1.77 / v1.770\r\n再次点击\r\n以进入下载页", true, "http://dl.example/", false},
+      {"special edition", "Special", "@1.78#http://dl.example/@@", "vSP / v1.78\r\n您在使用特别版", false, "", false},
+      {"percent-escaped @", "1.77", "%401.8#http://dl.example/x%40%40", "v1.77 / v1.8\r\n再次点击\r\n以进入下载页", true,
+       "http://dl.example/x", false},
+      {"missing block", "1.77", "<html>1.8#http://dl.example/</html>", "检查失败", false, "", true},
+      {"file: download address", "1.77", "@1.8#file:///C:/windows/system32/calc.exe@@", "检查失败", false, "", true},
+      {"page not found", "1.77", "", "检查失败", false, "", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string token = OpenWithPage(r.page, r.own);
+    ClickAndCheck();
+    EXPECT_EQ(Caption(), r.caption);
+    EXPECT_EQ(mw->online.updateTag, r.offersDownload ? "Update" : "");
+    EXPECT_EQ(mw->TimerRunning(kUpdateCheck), r.resets);
+    if (r.resets) EXPECT_EQ(mw->timerInterval[kUpdateCheck], 4000u);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(RecordedRequests(token).size(), 1u);
+
+    RunCommand(*mw, mw::按钮_CHK);
+    if (r.offersDownload) {
+      // Opens the page, fetches nothing, and the tag stays: the next click opens it again.
+      EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0], r.download);
+      RunCommand(*mw, mw::按钮_CHK);
+      EXPECT_EQ(opened.size(), 2u);
+      EXPECT_EQ(mw->online.updateTag, "Update");
+      EXPECT_EQ(Caption(), r.caption);
+    } else {
+      EXPECT_TRUE(mw->TimerRunning(kUpdateStepA));
+      EXPECT_FALSE(mw->TimerRunning(kUpdateCheck));  // a click stops the caption reset
+      RunCheck();
+      EXPECT_TRUE(opened.empty());
+    }
+  }
+}
+
+TEST_F(UpdateCheckTest, ButtonSlidesRightAndBackToWhereItStood) {
+  OpenWithPage("@1.77@@");
+  const int left = ButtonLeft();
+  EXPECT_EQ(mw->online.updateSteps, 19);
+  RunCommand(*mw, mw::按钮_CHK);
+  int expected = left;
+  for (int step = 18; step >= 0; --step) {
+    RunTimer(*mw, kUpdateStepA);
+    expected += step;
+    ASSERT_EQ(ButtonLeft(), expected) << "step " << step;
+    if (step == 9) RunCommand(*mw, mw::按钮_CHK);  // a click while moving changes nothing
+  }
+  EXPECT_EQ(expected, left + 171);
+  EXPECT_EQ(Caption(), "检查更新");
+  // Runs while the fetch lets window events through: the button says it is checking, and a
+  // click then starts nothing.
+  std::string during;
+  bool restarted = true;
+  std::function<void()> look = [&] {
+    during = Caption();
+    RunCommand(*mw, mw::按钮_CHK);
+    restarted = mw->TimerRunning(kUpdateStepA);
+  };
+  PostMessageW(mw->hwnd, WM_APP_RUN_ON_UI, 0, (LPARAM)&look);
+  RunTimer(*mw, kUpdateStepA);  // the check itself
+  EXPECT_EQ(during, "-检查中-");
+  EXPECT_FALSE(restarted);
+  EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
+  EXPECT_EQ(Caption(), "v1.77 / v1.77\r\n已是最新版本");
+  for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
+  EXPECT_FALSE(mw->TimerRunning(kUpdateStepB));
+  EXPECT_EQ(ButtonLeft(), left);
+  EXPECT_EQ(mw->online.updateSteps, 19);
+
+  // The slide back alone, tick by tick: 18, 17, ... 0 pixels to the left.
+  MoveControlsBy(mw->hwnd, {mw::按钮_CHK}, 171, 0);
+  mw->SetTimerInterval(kUpdateStepB, 0);  // ticks by hand only
+  expected = left + 171;
+  for (int step = 18; step >= 0; --step) {
+    online::OnSlideBackTick(mw->online);
+    expected -= step;
+    ASSERT_EQ(ButtonLeft(), expected) << "step " << step;
+  }
+  EXPECT_EQ(ButtonLeft(), left);
+  EXPECT_EQ(mw->online.updateSteps, 19);
+}
+
+TEST_F(UpdateCheckTest, CaptionReturnsAfterTheUpToDateAnswer) {
+  OpenWithPage("@1.77@@");
+  ClickAndCheck();
+  ASSERT_EQ(mw->timerInterval[kUpdateCheck], 4000u);
+  RunTimer(*mw, kUpdateCheck);
+  EXPECT_EQ(Caption(), "检查更新");
+  EXPECT_FALSE(mw->TimerRunning(kUpdateCheck));
+}
+
+TEST_F(UpdateCheckTest, OfflineFetchesNothing) {
+  std::string token = OpenWithPage("@1.8#http://dl.example/@@");
+  SetOnline("ProbeAddress", "http://127.0.0.1:1/");  // nobody listens there
+  ClickAndCheck();
+  EXPECT_EQ(Caption(), "未联网");
+  EXPECT_TRUE(RecordedRequests(token).empty());
+  EXPECT_EQ(mw->online.updateTag, "");
+  EXPECT_FALSE(mw->TimerRunning(kUpdateCheck));
+}
+
+TEST_F(UpdateCheckTest, CaptionsInTheTraditionalInterface) {
+  SetCurrentDirection(kConvToTraditional);
+  SetTraditionalInterface(true);
+  struct {
+    std::string page;
+    bool online;
+    std::string caption;  // simplified
+  } rows[] = {
+      {"@1.70@@", true, "v1.77 / v1.70\r\n您的版本\r\n比最新版还新!?"},
+      {"@1.8#http://dl.example/@@", true, "v1.77 / v1.8\r\n再次点击\r\n以进入下载页"},
+      {"no block", true, "检查失败"},
+      {"@1.77@@", false, "未联网"},
+  };
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.caption);
+    OpenWithPage(r.page);
+    if (!r.online) SetOnline("ProbeAddress", "http://127.0.0.1:1/");
+    ClickAndCheck();
+    SetOnline("ProbeAddress", ProbeAddress());
+    std::string traditional = ConvertText(r.caption, kConvToTraditional);
+    ASSERT_NE(traditional, r.caption);
+    EXPECT_EQ(Caption(), traditional);
+  }
+  OpenWithPage("@1.77@@");
+  ClickAndCheck();
+  RunTimer(*mw, kUpdateCheck);
+  EXPECT_EQ(Caption(), "檢查更新");
+}
+
+TEST_F(UpdateCheckTest, SettingsComeFromTheFileBesideTheProgram) {
+  EXPECT_EQ(online::SettingsFile(), settings::ExeFolder() + "\\online.ini");
+  SetOnline("UpdatePage", "");
+  EXPECT_EQ(online::Setting("UpdatePage", online::kDefaultUpdatePage), online::kDefaultUpdatePage);
+  SetOnline("UpdatePage", "http://127.0.0.1:9/更新.html");  // GBK in the file
+  EXPECT_EQ(online::Setting("UpdatePage", online::kDefaultUpdatePage), "http://127.0.0.1:9/更新.html");
+  EXPECT_EQ(online::Setting("MailPassword"), "");
+}
+
+}  // namespace
+}  // namespace lk::test
