@@ -102,7 +102,8 @@ void BuildMainControls(HWND hwnd) {
   ShowWindow(GetDlgItem(hwnd, mw::编辑框3), SW_HIDE);
   SendMessageW(GetDlgItem(hwnd, mw::选择框1), BM_SETCHECK, BST_CHECKED, 0);
   SendMessageW(GetDlgItem(hwnd, mw::选择框2), BM_SETCHECK, BST_CHECKED, 0);
-  SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+  SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETRANGE, TRUE, MAKELPARAM(1, 255));
+  SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETPOS, TRUE, 150);
 }
 
 namespace {
