@@ -130,8 +130,36 @@ class HotkeyE2E : public ::testing::Test {
     HWND w = StartFake(top + "\\other" + std::to_string(++n), "notes.exe");
     if (!w) return nullptr;
     // Beside the game, not over it.
-    SetWindowPos(w, nullptr, 780, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(w, nullptr, 780, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
     return WaitFor([&] { return GetForegroundWindow() == w; }) ? w : nullptr;
+  }
+
+  void TearDown() override {
+    for (int vk : {VK_SHIFT, VkF(9), VkF(1), VkF(4), VkF(7), VkF(10), VkF(11), VkF(12)}) Key(vk, false);
+    if (main && IsWindow(main)) PostMessageW(main, WM_CLOSE, 0, 0);
+    app.WaitExit();
+    app.Kill();
+    // A launcher may still be starting a game when the first round ends it: again until
+    // none of them is left, so nothing outlives the test.
+    for (int round = 0; round < 20; ++round) {
+      bool any = false;
+      proc::ForEachProcess([&](DWORD pid, const std::string& name) {
+        if (EqualsNoCase(name, proc::kGameExe) || EqualsNoCase(name, "notes.exe") ||
+            EqualsNoCase(name, "larderkeep_dslauncher.exe")) {
+          any = true;
+          if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+            TerminateProcess(h, 1);
+            WaitForSingleObject(h, 10000);
+            CloseHandle(h);
+          }
+        }
+        return true;
+      });
+      if (!any) break;
+      Sleep(300);
+    }
+    RemoveTree(top);
+    ResetDataFolder();
   }
 
   int GameStarts() { return Count(ReadShared(bin + "\\fake_input.log"), "start "); }
@@ -207,8 +235,7 @@ TEST_F(HotkeyE2E, HideThenF10BringsBothWindowsBackAndResumesTheGame) {
   HWND game = GameBeforeApp();
   ASSERT_NE(game, nullptr);
   Click(Ctl(mw::按钮_隐藏游戏));
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main) && !IsWindowVisible(game); }))
-      << IsWindowVisible(main) << IsWindowVisible(game) << " fg " << (GetForegroundWindow() == game);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main) && !IsWindowVisible(game); }));
   EXPECT_TRUE(Frozen());
 
   ASSERT_NE(Front(), nullptr);
@@ -343,10 +370,11 @@ TEST_F(HotkeyE2E, F1ClicksAtTheCursorUntilPressedAgain) {
   StartApp();
   HWND game = RunGame();
   ASSERT_NE(game, nullptr);
-  ASSERT_NE(Front(), nullptr);
   POINT origin{0, 0};
   ClientToScreen(game, &origin);
   SetCursorPos(origin.x + 50, origin.y + 60);
+  ASSERT_NE(Front(), nullptr);
+  Sleep(kSettleMs);
   std::string log = bin + "\\fake_input.log";
 
   Press(VkF(1));

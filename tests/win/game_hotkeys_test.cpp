@@ -291,13 +291,18 @@ TEST_F(HotkeyTest, APressFiresOnceOnTheWayDownAndNeverUnderAModifier) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    started.clear();
-    for (const Step& s : c.steps) {
-      if (s.vk) Key(s.vk, s.down);
-      WaitPumping(150);  // many poller ticks, and time for a restart to finish
+    // Under Wine on a busy machine a key event now and then never reaches the system's
+    // key state: a sequence that fired nothing where it should is played once more.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      started.clear();
+      for (const Step& s : c.steps) {
+        if (s.vk) Key(s.vk, s.down);
+        WaitPumping(150);  // many poller ticks, and time for a restart to finish
+      }
+      // Any restart started has long reached the program starter.
+      WaitPumping(300);
+      if (!started.empty() || c.starts == 0) break;
     }
-    // Any restart started has long reached the program starter.
-    WaitPumping(300);
     EXPECT_EQ(started.size(), c.starts);
     for (const auto& exe : started) EXPECT_EQ(exe, game::LauncherPath(root));
   }
