@@ -131,7 +131,9 @@ class HotkeyE2E : public ::testing::Test {
     if (!w) return nullptr;
     // Beside the game, not over it.
     SetWindowPos(w, nullptr, 780, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-    return WaitFor([&] { return GetForegroundWindow() == w; }) ? w : nullptr;
+    if (!WaitFor([&] { return GetForegroundWindow() == w; })) return nullptr;
+    Sleep(kSettleMs);  // a key pressed the moment it comes to the front may get lost
+    return w;
   }
 
   void TearDown() override {
@@ -374,7 +376,6 @@ TEST_F(HotkeyE2E, F1ClicksAtTheCursorUntilPressedAgain) {
   ClientToScreen(game, &origin);
   SetCursorPos(origin.x + 50, origin.y + 60);
   ASSERT_NE(Front(), nullptr);
-  Sleep(kSettleMs);
   std::string log = bin + "\\fake_input.log";
 
   Press(VkF(1));
