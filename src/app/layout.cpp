@@ -104,7 +104,8 @@ void BuildMainControls(HWND hwnd) {
   for (int id : {mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8, mw::选择框4}) EnableWindow(GetDlgItem(hwnd, id), FALSE);
   SendMessageW(GetDlgItem(hwnd, mw::选择框1), BM_SETCHECK, BST_CHECKED, 0);
   SendMessageW(GetDlgItem(hwnd, mw::选择框2), BM_SETCHECK, BST_CHECKED, 0);
-  SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+  SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETRANGE, TRUE, MAKELPARAM(1, 255));
+  SendMessageW(GetDlgItem(hwnd, mw::滑块条1), TBM_SETPOS, TRUE, 150);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "app/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  // Whatever ends the program, the game is not left suspended or hidden.
+  lk::game::InstallExitGuard();
   OleInitialize(nullptr);
   lk::MainWindow* mw = lk::CreateMainWindow(inst);
   int code = 0;

@@ -37,6 +37,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp < kTimerCount) RunTimer(*mw, (int)wp);
       return 0;
     case WM_HSCROLL:
+      game::OnScroll(mw->game, (HWND)lp);
       return 0;
     case WM_CTLCOLORSTATIC:
       return CtlColorStatic(*mw, (HDC)wp, (HWND)lp);
@@ -94,6 +95,7 @@ void RunTimer(MainWindow& mw, int id) {
     saves::SaveStatusCheck(mw.saves);
     return;
   }
+  if (game::OnTimer(mw.game, id)) return;
   if (saves::OnTimer(mw.saves, id)) return;
   if (patches::OnTimer(mw.patches, id)) return;
   if (online::OnTimer(mw.online, id)) return;

@@ -6,28 +6,43 @@ namespace lk {
 
 namespace {
 std::atomic<HWND> g_uiWindow{nullptr};
+// Kept after the window is gone, so late workers are still told apart from the UI thread.
 std::atomic<DWORD> g_uiThread{0};
+
+struct UiWork {
+  const std::function<void()>* fn;
+  bool ran;
+};
 }  // namespace
 
 void SetUiWindow(HWND hwnd) {
   g_uiWindow = hwnd;
-  g_uiThread = hwnd ? GetWindowThreadProcessId(hwnd, nullptr) : 0;
+  if (hwnd) g_uiThread = GetWindowThreadProcessId(hwnd, nullptr);
 }
 
 bool OnUiThread() { return g_uiThread == 0 || GetCurrentThreadId() == g_uiThread; }
 
-void RunOnUi(const std::function<void()>& fn) {
-  HWND hwnd = g_uiWindow;
-  if (OnUiThread() || !hwnd || !IsWindow(hwnd)) {
+bool RunOnUi(const std::function<void()>& fn) {
+  if (OnUiThread()) {
     fn();
-    return;
+    return true;
   }
-  SendMessageW(hwnd, WM_APP_RUN_ON_UI, 0, reinterpret_cast<LPARAM>(&fn));
+  HWND hwnd = g_uiWindow;
+  // The window (and the state fn works on) is gone: running fn here would race with
+  // the end of the program, so nothing runs.
+  if (!hwnd) return false;
+  UiWork work{&fn, false};
+  // A window destroyed meanwhile answers nothing; work.ran stays false.
+  SendMessageW(hwnd, WM_APP_RUN_ON_UI, 0, reinterpret_cast<LPARAM>(&work));
+  return work.ran;
 }
 
 LRESULT HandleRunOnUi(LPARAM lp) {
-  auto* fn = reinterpret_cast<const std::function<void()>*>(lp);
-  if (fn) (*fn)();
+  auto* work = reinterpret_cast<UiWork*>(lp);
+  if (work && work->fn && g_uiWindow) {
+    (*work->fn)();
+    work->ran = true;
+  }
   return 0;
 }
 

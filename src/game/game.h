@@ -1,12 +1,16 @@
 #pragma once
-// The game subsystem: the game root, what the program has done to the running game, and
-// the handlers of the game-control buttons. Every operation may run on a hotkey's worker
-// thread: controls and this state are touched only inside RunOnUi.
+// The game subsystem: the game root, what the program has done to the running game, the
+// hotkeys, screenshots, game-window transparency and the auto-clicker. Every operation
+// may run on a hotkey's worker thread: controls and this state are touched only inside
+// RunOnUi.
 #include <windows.h>
 
 #include <string>
 
 #include "base/main_surface.h"
+#include "game/core/clicker.h"
+#include "game/core/hotkeys.h"
+#include "game/core/transparency.h"
 
 namespace lk::game {
 
@@ -14,6 +18,9 @@ struct Game;
 // Asks for the game root when a feature needs it and it is unknown; true when known
 // afterwards. The program installs the path setup's step at start.
 using GameRootAsker = bool (*)(Game& g);
+
+// Who started an operation: a hotkey's action checks its guard first.
+enum class From { Button, Hotkey };
 
 struct Game {
   MainSurface* ui = nullptr;
@@ -27,16 +34,37 @@ struct Game {
   HWND gameWindow = nullptr;
   bool transparencyApplied = false;
 
-  HWND indicator = nullptr;  // the auto-clicker's notice, hidden until used
+  // A run-or-restart is under way: another press meanwhile does nothing.
+  bool restarting = false;
+
+  HotkeyTable hotkeys;
+  UINT_PTR poller = 0;  // thread timer of the hotkey poller, 0 until the first key
+
+  PanelSlide panel;            // the transparency panel while it moves
+  ClickSchedule clicks;        // clicks sent since the clicker started
+  IndicatorFade fade;          // of the click notice
+  HWND indicator = nullptr;    // the auto-clicker's notice
+  HWND lastForeground = nullptr;  // foreground window the notice last looked at
+  DWORD lastForegroundPid = 0;
+  bool foregroundIsGame = false;
 };
 
-// Buttons and menu items of the game subsystem; false when the id is not its own.
+// Buttons, menu items and notifications of the game subsystem; false when the id is not
+// its own.
 bool OnCommand(Game& g, int id, int notify);
+// Main-window timers of the game subsystem; false when the id is not its own.
+bool OnTimer(Game& g, int id);
+// WM_HSCROLL of the main window (the transparency slider).
+void OnScroll(Game& g, HWND control);
 
-void RunOrRestart(Game& g);
-void PauseToggle(Game& g);
-void ForceClose(Game& g);
-void HideToggle(Game& g);
+void RunOrRestart(Game& g, From from = From::Button);
+void PauseToggle(Game& g, From from = From::Button);
+void ForceClose(Game& g, From from = From::Button);
+void HideToggle(Game& g, From from = From::Button);
+void TakeScreenshot(Game& g, From from = From::Button);
+// The auto-clicker's key; also stops it when the game is gone.
+void ClickerToggle(Game& g);
+bool ClickerRunning(Game& g);  // UI thread
 // Asks with the caller's text (OK and Cancel, Cancel the default); OK restarts the game.
 void RestartOffer(Game& g, const std::string& text);
 // The ensure-game-root step for every feature that needs the game's files.
@@ -44,9 +72,30 @@ bool EnsureGameRoot(Game& g);
 // Status timer: refreshes the record from the running game.
 void GameStatePoll(Game& g);
 
+// Hotkeys. Runs what a fired key starts, on the calling (worker) thread.
+void RunHotkeyAction(Game& g, HotkeyAction action);
+// Reads the six key settings and registers run, pause, kill, hide, click, screenshot;
+// the first key ever registered starts the poller. UI thread.
+void RegisterAllHotkeys(Game& g);
+// One poller tick: samples the registered keys and the modifiers, starts what fired.
+void PollHotkeysOnce(Game& g);
+// Whether the action's guard lets a key run it now. UI thread.
+bool HotkeyAllowed(Game& g, HotkeyAction action);
+bool InKeyEditMode(Game& g);
+// The five game buttons' captions, with their keys or plain.
+void SetGameButtonCaptions(Game& g, bool withKeys);
+
+// Screenshots.
+void ChooseScreenshotFolder(Game& g);
+void OpenScreenshotFolder(Game& g);
+
+// Transparency: the layered-window routine and the game window's opacity.
+void SetLayeredAlpha(HWND window, int alpha, bool clickThrough);
+void ApplyGameTransparency(int alpha);
+
 // Start-up steps.
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game
-void CreateIndicatorAtStart(Game& g);    // the click notice, hidden
+void CreateIndicatorAtStart(Game& g);    // the click notice, invisible
 void PlacePanelAtStart(Game& g);         // the transparency panel out of view
 void KeyBoxesToFrontAtStart(Game& g);
 void HotKeySwitchAtStart(Game& g);       // HotKey
@@ -55,12 +104,28 @@ void GameAlphaAtStart(Game& g);          // GameAlpha
 void GameHyalinizeAtStart(Game& g);      // GameHyalinize
 void ScreenshotQualityAtStart(Game& g);  // ScreenshotQuality
 void ScreenshotSoundAtStart(Game& g);    // ScreenshotSE
-void HotkeysAtStart(Game& g);            // HK_* defaults, key boxes, captions
+void HotkeysAtStart(Game& g);            // HK_* defaults, key boxes, registration, captions
 // Closing steps: the slider position is stored; the game is never left suspended or
 // invisible.
 void StoreGameAlphaAtClose(Game& g);
 void ExitStep(Game& g);
 void DestroyWindows(Game& g);
+
+// An unexpected end of the program (a crash, an unhandled exception) resumes the game and
+// shows its window first. Installed once at program start.
+void InstallExitGuard();
+// What the guard runs; the game window hidden by the hide toggle is shown again.
+void RunExitGuard();
+void NoteHiddenGameWindow(HWND window);  // nullptr once it is shown again
+
+// Within the subsystem: each part's own commands and timers.
+bool OnHotkeyCommand(Game& g, int id, int notify);
+bool OnScreenshotCommand(Game& g, int id, int notify);
+bool OnTransparencyCommand(Game& g, int id, int notify);
+bool OnClickerCommand(Game& g, int id, int notify);
+bool OnTransparencyTimer(Game& g, int id);
+bool OnClickerTimer(Game& g, int id);
+void StopHotkeyPoller(Game& g);
 
 // The launcher in the game's bin folder.
 std::string LauncherPath(const std::string& gameRoot);

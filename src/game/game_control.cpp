@@ -2,6 +2,9 @@
 //
 // The slow parts (ending a process, writing and starting the launcher, the launcher's
 // idle wait, message boxes) run on the calling thread, outside RunOnUi.
+#include <windows.h>
+#include <commctrl.h>
+
 #include "base/fileops.h"
 #include "base/ids.h"
 #include "base/prompt.h"
@@ -17,64 +20,93 @@ namespace {
 
 using proc::kGameExe;
 
-// The auto-clicker runs exactly while its "启用" box is disabled.
-bool AutoClickerRunning(Game& g) { return !IsEnabled(g.ui->Ctl(mw::选择框2)); }
-
 void ShowGameWindow(Game& g, int cmd) {
   // No window was captured when the game showed none at the first poll.
-  if (g.gameWindow) ShowWindow(g.gameWindow, cmd);
+  if (!g.gameWindow) return;
+  ShowWindow(g.gameWindow, cmd);
+  NoteHiddenGameWindow(cmd == SW_HIDE ? g.gameWindow : nullptr);
+}
+
+// A button runs what it shows; a key first asks its guard.
+bool Allowed(Game& g, From from, HotkeyAction action) {
+  return from == From::Button || HotkeyAllowed(g, action);
 }
 
 void StartGame(Game& g, const std::string& gameRoot) {
-  RunOnUi([&] {
-    g.paused = false;
-    g.transparencyApplied = false;
-    Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
-  });
+  if (!RunOnUi([&] {
+        g.paused = false;
+        g.transparencyApplied = false;
+        Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
+        Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+      }))
+    return;
   // Other start failures stay quiet; a path that no form can start says why.
   if (!RunLauncher(gameRoot) && StartablePath(LauncherPath(gameRoot)).empty())
-    Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
+    Error("游戏目录的路径太长，无法启动游戏。
+请把游戏移到路径较短的文件夹。");
   // The next poll captures the new game's window.
   RunOnUi([&] { g.gameSeen = false; });
 }
 
 }  // namespace
 
-bool OnCommand(Game& g, int id, int) {
+bool ClickerRunning(Game& g) { return g.ui->TimerRunning(kAutoClick); }
+
+bool OnCommand(Game& g, int id, int notify) {
   switch (id) {
     case mw::按钮_重启游戏: RunOrRestart(g); return true;
     case mw::按钮_暂停游戏: PauseToggle(g); return true;
     case mw::按钮_终止游戏: ForceClose(g); return true;
     case mw::按钮_隐藏游戏: HideToggle(g); return true;
   }
-  return false;
+  return OnHotkeyCommand(g, id, notify) || OnScreenshotCommand(g, id, notify) ||
+         OnTransparencyCommand(g, id, notify) || OnClickerCommand(g, id, notify);
 }
+
+bool OnTimer(Game& g, int id) { return OnTransparencyTimer(g, id) || OnClickerTimer(g, id); }
 
 bool EnsureGameRoot(Game& g) {
   std::string root;
-  RunOnUi([&] { root = g.gameRoot; });
+  GameRootAsker ask = nullptr;
+  if (!RunOnUi([&] {
+        root = g.gameRoot;
+        ask = g.askGameRoot;
+      }))
+    return false;
   if (!root.empty()) return true;
-  return g.askGameRoot && g.askGameRoot(g);
+  return ask && ask(g);
 }
 
-void RunOrRestart(Game& g) {
+void RunOrRestart(Game& g, From from) {
   std::string root;
-  RunOnUi([&] { root = g.gameRoot; });
+  bool go = false;
+  // One restart at a time: a press while one is under way (the launcher starting, the
+  // game-root question open) starts nothing more.
+  RunOnUi([&] {
+    if (g.restarting || !Allowed(g, from, HotkeyAction::RunGame)) return;
+    g.restarting = true;
+    go = true;
+    root = g.gameRoot;
+  });
+  if (!go) return;
+  bool start = true;
   if (!root.empty()) {
     if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
     // Ended and started at once: the new game does not wait for the old one to vanish.
     if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
   } else {
     // Asks for the game root and writes the launcher; a running game is left alone.
-    if (!EnsureGameRoot(g)) return;
-    RunOnUi([&] { root = g.gameRoot; });
+    start = EnsureGameRoot(g) && RunOnUi([&] { root = g.gameRoot; }) && !root.empty();
   }
-  StartGame(g, root);
+  if (start) StartGame(g, root);
+  RunOnUi([&] { g.restarting = false; });
 }
 
-void PauseToggle(Game& g) {
+void PauseToggle(Game& g, From from) {
   RunOnUi([&] {
+    // The guard and the toggle in one go: a hide key pressed at the same moment sees
+    // the hide button already disabled.
+    if (!Allowed(g, from, HotkeyAction::PauseGame)) return;
     DWORD pid = proc::IdOf(kGameExe);
     if (!pid) return;
     HWND hideButton = g.ui->Ctl(mw::按钮_隐藏游戏);
@@ -90,17 +122,20 @@ void PauseToggle(Game& g) {
   });
 }
 
-void ForceClose(Game& g) {
+void ForceClose(Game& g, From from) {
+  bool go = false;
+  RunOnUi([&] { go = Allowed(g, from, HotkeyAction::KillGame); });
+  if (!go) return;
   proc::EndByName(kGameExe);
   RunOnUi([&] {
-    if (AutoClickerRunning(g)) {
-      // The auto-clicker's own toggle goes here; it stops the clicking.
-    }
+    // Clicking into a game that is gone makes no sense: the toggle stops the clicker.
+    if (ClickerRunning(g)) ClickerToggle(g);
   });
 }
 
-void HideToggle(Game& g) {
+void HideToggle(Game& g, From from) {
   RunOnUi([&] {
+    if (!Allowed(g, from, HotkeyAction::HideGame)) return;
     DWORD pid = proc::IdOf(kGameExe);
     if (!pid) {
       // The way back when the game ended while everything was hidden.
@@ -142,14 +177,17 @@ void GameStatePoll(Game& g) {
       g.transparencyApplied = false;
       g.paused = false;
       g.gameWindow = nullptr;  // never act on a handle that outlived its game
+      NoteHiddenGameWindow(nullptr);
       Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
       Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
     }
-    if (!running && AutoClickerRunning(g)) {
-      // The auto-clicker's toggle goes here: no game, no clicking.
+    // No game, no clicking.
+    if (!running && ClickerRunning(g)) ClickerToggle(g);
+    if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
+      // Set even when no window shows yet: a new game or run-or-restart clears it.
+      g.transparencyApplied = true;
+      ApplyGameTransparency((int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
     }
-    // Game-window transparency plugs in here: with the game running, "启用透明" checked
-    // and the transparency-applied flag clear, set the flag and apply it to the game window.
   });
 }
 

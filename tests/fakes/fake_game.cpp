@@ -225,8 +225,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     UpdateWindow(hwnd);
   }
 
-  WriteWholeFile(L"fake_pid.txt", std::to_string(pid));
+  // The working directory first: a test that sees the process id may read it at once.
   WriteWholeFile(L"fake_cwd.txt", ToUtf8(cwd));
+  WriteWholeFile(L"fake_pid.txt", std::to_string(pid));
   if (g_fake.heartbeat != INVALID_HANDLE_VALUE)
     CloseHandle(CreateThread(nullptr, 0, HeartbeatThread, nullptr, 0, nullptr));
 

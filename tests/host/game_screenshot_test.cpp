@@ -153,6 +153,10 @@ TEST(ScreenshotFolder, ChosenFolderEndsWithOneBackslash) {
   };
   for (auto& c : cases) EXPECT_EQ(ScreenshotFolderOfChoice(c.chosen), c.stored) << c.chosen;
   EXPECT_EQ(TempPicturePath("D:\\pics\\"), "D:\\pics\\temp.pic");
+  // Each capture's own temporary file: the usual name first, then numbered ones.
+  EXPECT_EQ(TempPicturePath("D:\\pics\\", 0), "D:\\pics\\temp.pic");
+  EXPECT_EQ(TempPicturePath("D:\\pics\\", 1), "D:\\pics\\temp2.pic");
+  EXPECT_EQ(TempPicturePath("D:\\pics\\", 9), "D:\\pics\\temp10.pic");
 }
 
 TEST(ClientCrop, CutAtTheClientOriginAndClippedToTheScreen) {

@@ -1,14 +1,13 @@
-// Game control against the fake game, as real processes: a game root whose name holds a
-// character with the GBK trail byte 0x5C, the fake game in its bin folder.
+// Game control against the fake game, as real processes.
+#include "game_fixture.h"
+
 #include "common/test_util.h"
 #include <windows.h>
-
 #include <atomic>
 #include <iostream>
 #include <functional>
 #include <thread>
 #include <vector>
-
 #include "base/ids.h"
 #include "base/core/gbk.h"
 #include "base/fileops.h"
@@ -18,194 +17,9 @@
 #include "base/wintext.h"
 #include "game/game.h"
 #include "game/process.h"
-#include "support.h"
 
 namespace lk::test {
 namespace {
-
-using testutil::ReadShared;
-using testutil::SamePath;
-
-constexpr DWORD kPatienceMs = 15000;  // a ceiling for "eventually", not a speed limit
-
-std::string TestExeFolder() {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring dir(self);
-  dir.resize(dir.find_last_of(L'\\'));
-  return A(dir);
-}
-std::string FakeGameImage() { return TestExeFolder() + "\\fakes\\dontstarve_steam.exe"; }
-std::string LauncherImage() { return ReadFile(TestExeFolder() + "\\Larderkeep_DSLauncher.exe"); }
-
-bool Eventually(const std::function<bool()>& pred) {
-  for (DWORD waited = 0; waited < kPatienceMs; waited += 20) {
-    if (pred()) return true;
-    Sleep(20);
-  }
-  return pred();
-}
-
-std::wstring FromUtf8(const std::string& s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), nullptr, 0);
-  std::wstring w(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), w.data(), n);
-  return w;
-}
-
-// The fake game's own visible window.
-HWND VisibleWindowOf(DWORD pid) {
-  struct Ctx {
-    DWORD pid;
-    HWND found;
-  } ctx{pid, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(h, cls, 64);
-        if (owner != c->pid || std::wstring(cls) != L"LarderkeepFakeGame") return TRUE;
-        c->found = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
-  return ctx.found;
-}
-
-// Ends every process of that executable name (the fake games this test started; the
-// Wine prefix of the tests holds no others) and waits until each is gone.
-void EndAll(const std::string& exeName) {
-  proc::ForEachProcess([&](DWORD pid, const std::string& name) {
-    if (EqualsNoCase(name, exeName)) {
-      if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-        TerminateProcess(h, 1);
-        WaitForSingleObject(h, kPatienceMs);
-        CloseHandle(h);
-      }
-    }
-    return true;
-  });
-}
-
-// Runs fn on a thread of its own, as a hotkey does, while this (the UI) thread
-// handles the messages it sends.
-void OnWorker(const std::function<void()>& fn) {
-  std::atomic<bool> done{false};
-  std::thread t([&] {
-    fn();
-    done = true;
-  });
-  while (!done) {
-    PumpPendingMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  t.join();
-}
-
-class GameControlTest : public AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    dir_ = new TempDir("game");
-    root = *dir_ / TrickyName();
-    bin = root + "\\bin";
-    ASSERT_TRUE(CreateDir(root));
-    ASSERT_TRUE(CreateDir(bin));
-    ASSERT_TRUE(CopyFileW(W(FakeGameImage()).c_str(), W(bin + "\\dontstarve_steam.exe").c_str(), FALSE));
-  }
-
-  void TearDown() override {
-    AppTest::TearDown();  // closes the main window first: its exit step resumes the game
-    for (HANDLE h : handles_) CloseHandle(h);
-    EndAll("larderkeep_dslauncher.exe");
-    EndAll(proc::kGameExe);
-    EndAll("notes.exe");
-    delete dir_;
-  }
-
-  // A main window that knows the game root and shows itself.
-  void OpenWithGameRoot() {
-    OpenMain();  // prepares the data folder
-    SetSetting("GamePath", root);
-    SetSetting("GameVersion", "11+");
-    CloseMain();
-    OpenMain();
-    ASSERT_EQ(mw->game.gameRoot, root);
-  }
-
-  // Starts a copy of the fake game as <folder>\<exe> from the temporary folder (never from
-  // its own), and waits until its window exists.
-  DWORD StartFake(const std::string& folder, const std::string& exe, const std::string& args = "") {
-    CreateDir(folder);
-    std::string path = folder + "\\" + exe;
-    if (!FileExists(path)) CopyFileW(W(FakeGameImage()).c_str(), W(path).c_str(), FALSE);
-    RemoveFile(folder + "\\fake_pid.txt");
-    std::wstring cmd = L"\"" + W(path) + L"\" " + W(args);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(W(path).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        W(dir_->path()).c_str(), &si, &pi)) {
-      ADD_FAILURE() << "could not start " << path;
-      return 0;
-    }
-    CloseHandle(pi.hThread);
-    handles_.push_back(pi.hProcess);
-    EXPECT_TRUE(Eventually([&] { return FileExists(folder + "\\fake_pid.txt"); }));
-    return pi.dwProcessId;
-  }
-  DWORD StartGame(const std::string& args = "") { return StartFake(bin, "dontstarve_steam.exe", args); }
-
-  // The game that the launcher started: its process id once it has a window.
-  DWORD LaunchedGame() {
-    if (!Eventually([&] { return FileExists(bin + "\\fake_pid.txt"); })) return 0;
-    return std::stoul(ReadShared(bin + "\\fake_pid.txt"));
-  }
-
-  static bool Alive(DWORD pid) {
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!h) return false;
-    bool alive = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return alive;
-  }
-  static bool Ends(DWORD pid) {
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!h) return true;
-    bool ended = WaitForSingleObject(h, kPatienceMs) == WAIT_OBJECT_0;
-    CloseHandle(h);
-    return ended;
-  }
-
-  unsigned long Heartbeat() {
-    std::string s = ReadShared(bin + "\\fake_heartbeat.txt");
-    return s.empty() ? 0 : std::stoul(s);
-  }
-  bool Beating() {
-    unsigned long now = Heartbeat();
-    return Eventually([&] { return Heartbeat() > now; });
-  }
-  bool Frozen() {
-    Sleep(200);  // a beat already under way may still land
-    unsigned long now = Heartbeat();
-    Sleep(500);  // ten beats of a running game
-    return Heartbeat() == now;
-  }
-
-  HWND Button(int id) { return mw->Ctl(id); }
-  void Click(int id) { SendMessageW(Button(id), BM_CLICK, 0, 0); }
-  void Poll() { RunTimer(*mw, kStatusTimer); }
-
-  std::string Temp(const std::string& name) { return *dir_ / name; }
-
-  std::string root, bin;
-
- private:
-  TempDir* dir_ = nullptr;
-  std::vector<HANDLE> handles_;
-};
 
 TEST_F(GameControlTest, RunWritesTheMissingLauncherAndStartsTheGameInBin) {
   OpenWithGameRoot();

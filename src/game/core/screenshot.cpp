@@ -50,6 +50,11 @@ std::string NewPicturePath(std::string_view folder, const LocalTime& t, PictureF
 
 std::string TempPicturePath(std::string_view folder) { return std::string(folder) + "temp.pic"; }
 
+std::string TempPicturePath(std::string_view folder, int attempt) {
+  if (attempt <= 0) return TempPicturePath(folder);
+  return std::string(folder) + "temp" + std::to_string(attempt + 1) + ".pic";
+}
+
 std::string ScreenshotFolderOfChoice(std::string_view chosen) {
   if (chosen.empty()) return {};
   // A drive root already ends with its backslash ("C:\").

@@ -80,6 +80,9 @@ std::string NewPicturePath(std::string_view folder, const LocalTime& t, PictureF
 
 // The temporary capture in the screenshot folder: the folder text followed by "temp.pic".
 std::string TempPicturePath(std::string_view folder);
+// The attempt-th candidate for a capture's own temporary file: "temp.pic" first, then
+// "temp2.pic", "temp3.pic" … so two captures at once never share one.
+std::string TempPicturePath(std::string_view folder, int attempt);
 
 // ScreenshotPath for a folder chosen in the dialog (as the dialog gives it, usually
 // without a trailing backslash): the folder with one trailing backslash. Empty when the

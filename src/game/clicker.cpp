@@ -1,0 +1,177 @@
+// The mouse auto-clicker: its "启用" box, the toggle, the click timer and the notice
+// "鼠标连打中" that fades in and out over the game while it runs.
+#include <windows.h>
+
+#include "base/core/textconv.h"
+#include "base/dialogs.h"
+#include "base/ids.h"
+#include "base/settings.h"
+#include "base/uitask.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "game/game.h"
+#include "game/process.h"
+
+namespace lk::game {
+
+namespace set = settings;
+
+namespace {
+
+// The notice's own timers.
+constexpr UINT_PTR kFadeTimer = 1;
+constexpr UINT kFadePeriodMs = 10;
+constexpr UINT_PTR kPlaceTimer = 2;
+constexpr UINT kPlacePeriodMs = 1;
+constexpr int kLabelId = 1;
+
+std::int64_t NowMs() { return (std::int64_t)GetTickCount64(); }
+
+void StartFade(Game& g) {
+  if (g.indicator) SetTimer(g.indicator, kFadeTimer, kFadePeriodMs, nullptr);
+}
+
+void OnEnableBox(Game& g) {
+  bool on = IsChecked(g.ui->Ctl(mw::选择框2));
+  Enable(g.ui->Ctl(mw::组合框_C), on);
+  set::Set(kAutoClickKey, AutoClickSetting(on));
+}
+
+void ClickTick(Game& g) {
+  // Counted against the clock: a late tick sends what is due, a stalled one drops it.
+  int due = DueClicks(g.clicks, NowMs());
+  if (!due || !proc::Exists(proc::kGameExe)) return;
+  HWND game = proc::FindWindowOf(proc::kGameExe);
+  if (!game) return;
+  POINT cursor, origin{0, 0};
+  GetCursorPos(&cursor);
+  ClientToScreen(game, &origin);
+  LPARAM at = (LPARAM)PackClickPosition(cursor.x - origin.x, cursor.y - origin.y);
+  for (int i = 0; i < due; ++i)
+    for (const ClickMessage& m : kClickMessages) PostMessageW(game, m.message, m.wParam, at);
+}
+
+// Whether the foreground window belongs to the game. The answer is kept for as long as
+// the same window of the same process stays in front: the 1 ms tick would otherwise walk
+// the process list a thousand times a second.
+bool ForegroundIsGame(Game& g) {
+  HWND front = GetForegroundWindow();
+  HWND top = front ? GetAncestor(front, GA_ROOT) : nullptr;
+  DWORD pid = 0;
+  if (top) GetWindowThreadProcessId(top, &pid);
+  if (top != g.lastForeground || pid != g.lastForegroundPid) {
+    g.lastForeground = top;
+    g.lastForegroundPid = pid;
+    g.foregroundIsGame = pid && IndicatorShownFor(proc::ExeNameOf(pid));
+  }
+  return g.foregroundIsGame;
+}
+
+void OnPlaceTick(Game& g, HWND notice) {
+  if (g.fade.alpha != 0 && g.gameWindow && g.ui->hwnd) {
+    RECT own, ownClient, game, now;
+    GetWindowRect(g.ui->hwnd, &own);
+    GetClientRect(g.ui->hwnd, &ownClient);
+    GetWindowRect(g.gameWindow, &game);
+    ScreenPoint p = IndicatorPosition(game.left, game.top, own.right - own.left, ownClient.right,
+                                      own.bottom - own.top, ownClient.bottom);
+    GetWindowRect(notice, &now);
+    if (now.left != p.x || now.top != p.y)
+      SetWindowPos(notice, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  bool shown = ForegroundIsGame(g);
+  if (shown != (IsWindowVisible(notice) != 0)) ShowWindow(notice, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void OnFadeTick(Game& g, HWND notice) {
+  FadeTick t = StepIndicatorFade(g.fade, ClickerRunning(g));
+  if (t.apply) SetLayeredAlpha(notice, t.alpha, true);
+  if (t.stop) KillTimer(notice, kFadeTimer);
+}
+
+LRESULT CALLBACK IndicatorProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  Game* g = WindowState<Game>(h, m, l);
+  switch (m) {
+    case WM_CREATE: {
+      HWND label = CreateWindowExW(0, L"STATIC", W(kIndicatorText).c_str(),
+                                   WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, 0, kIndicatorWidth,
+                                   kIndicatorHeight, h, (HMENU)(INT_PTR)kLabelId,
+                                   ((CREATESTRUCTW*)l)->hInstance, nullptr);
+      SendMessageW(label, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+      if (TraditionalInterfaceOn()) SetText(label, ShowText(kIndicatorText));
+      return 0;
+    }
+    case WM_TIMER:
+      if (!g) return 0;
+      if (w == kFadeTimer) OnFadeTick(*g, h);
+      if (w == kPlaceTimer) OnPlaceTick(*g, h);
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+}  // namespace
+
+bool OnClickerCommand(Game& g, int id, int notify) {
+  if (id != mw::选择框2) return false;
+  if (notify == BN_CLICKED) OnEnableBox(g);
+  return true;
+}
+
+bool OnClickerTimer(Game& g, int id) {
+  if (id != kAutoClick) return false;
+  ClickTick(g);
+  return true;
+}
+
+void ClickerToggle(Game& g) {
+  // Decided and done in one go on the UI thread, with the timers it starts and stops.
+  RunOnUi([&] {
+    switch (DecideClickToggle(IsChecked(g.ui->Ctl(mw::选择框2)), proc::Exists(proc::kGameExe),
+                              ClickerRunning(g))) {
+      case ClickToggle::Nothing:
+        return;
+      case ClickToggle::Start:
+        g.fade = {};
+        StartFade(g);
+        g.clicks = StartClickSchedule(NowMs());
+        g.ui->SetTimerInterval(kAutoClick, (UINT)kClickPeriodMs);
+        Enable(g.ui->Ctl(mw::选择框2), false);
+        Enable(g.ui->Ctl(mw::组合框_C), false);
+        return;
+      case ClickToggle::Stop:
+        StartFade(g);
+        g.ui->SetTimerInterval(kAutoClick, 0);
+        Enable(g.ui->Ctl(mw::选择框2), true);
+        Enable(g.ui->Ctl(mw::组合框_C), true);
+        return;
+    }
+  });
+}
+
+void CreateIndicatorAtStart(Game& g) {
+  g.fade = {};
+  g.indicator = CreateOwnedWindow(g.ui->hwnd,
+                                  {kIndicatorClass, IndicatorProc, "", WS_POPUP,
+                                   WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, 0, 0, kIndicatorWidth,
+                                   kIndicatorHeight},
+                                  &g);
+  if (!g.indicator) return;
+  // Invisible at alpha 0 and never in the way of the mouse.
+  SetLayeredAlpha(g.indicator, 0, true);
+  ShowWindow(g.indicator, SW_SHOWNOACTIVATE);
+  StartFade(g);
+  SetTimer(g.indicator, kPlaceTimer, kPlacePeriodMs, nullptr);
+}
+
+void AutoClickSwitchAtStart(Game& g) {
+  if (AutoClickOnAtStart(set::Get(kAutoClickKey))) return;
+  SetChecked(g.ui->Ctl(mw::选择框2), false);
+  OnEnableBox(g);
+}
+
+}  // namespace lk::game

@@ -1,0 +1,239 @@
+// Global hotkeys: the poller, one thread per press, the guards, the master switch, the
+// key editor and the captions that show the keys.
+#include <windows.h>
+
+#include <memory>
+
+#include "base/core/textconv.h"
+#include "base/ids.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "base/uitask.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "game/game.h"
+
+namespace lk::game {
+
+namespace set = settings;
+
+namespace {
+
+constexpr UINT kPollerPeriodMs = 10;
+
+// The controls of each key setting, in the order of kHotkeySettings.
+struct KeyControls {
+  HotkeyAction action;
+  int box;
+  int label;   // 0 for the click key, whose box always shows
+  int button;  // 0 for the click key, which has no game button
+};
+constexpr KeyControls kKeyControls[] = {
+    {HotkeyAction::RunGame, mw::组合框_R, mw::标签3, mw::按钮_重启游戏},
+    {HotkeyAction::PauseGame, mw::组合框_P, mw::标签5, mw::按钮_暂停游戏},
+    {HotkeyAction::KillGame, mw::组合框_K, mw::标签4, mw::按钮_终止游戏},
+    {HotkeyAction::HideGame, mw::组合框_H, mw::标签6, mw::按钮_隐藏游戏},
+    {HotkeyAction::Screenshot, mw::组合框_S, mw::标签9, mw::按钮_游戏截图},
+    {HotkeyAction::Click, mw::组合框_C, 0, 0},
+};
+static_assert(std::size(kKeyControls) == kHotkeySettings.size());
+
+int ButtonOf(HotkeyAction a) {
+  for (const auto& k : kKeyControls)
+    if (k.action == a) return k.button;
+  return 0;
+}
+
+// The poller is a thread timer without a window, so its callback gets no state: this is
+// the table it samples, the main window's, from the first registration to its end.
+Game* g_polled = nullptr;
+
+VOID CALLBACK PollerProc(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_polled) PollHotkeysOnce(*g_polled);
+}
+
+struct Firing {
+  Game* g;
+  HotkeyAction action;
+};
+
+DWORD WINAPI FiringThread(void* param) {
+  std::unique_ptr<Firing> f(static_cast<Firing*>(param));
+  RunHotkeyAction(*f->g, f->action);
+  return 0;
+}
+
+int BoxSelection(Game& g, int box) { return (int)SendMessageW(g.ui->Ctl(box), CB_GETCURSEL, 0, 0); }
+void SelectInBox(Game& g, int box, int index) { SendMessageW(g.ui->Ctl(box), CB_SETCURSEL, (WPARAM)index, 0); }
+
+void EnterKeyEdit(Game& g) {
+  for (const auto& k : kKeyControls) {
+    if (!k.label) continue;
+    ShowWindow(g.ui->Ctl(k.box), SW_SHOW);
+    ShowWindow(g.ui->Ctl(k.label), SW_SHOW);
+    Enable(g.ui->Ctl(k.button), false);
+  }
+  Enable(g.ui->Ctl(mw::选择框1), false);
+  SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(true, TraditionalInterfaceOn())));
+}
+
+void LeaveKeyEdit(Game& g) {
+  for (const auto& k : kKeyControls) {
+    if (!k.label) continue;
+    ShowWindow(g.ui->Ctl(k.box), SW_HIDE);
+    ShowWindow(g.ui->Ctl(k.label), SW_HIDE);
+    Enable(g.ui->Ctl(k.button), true);
+  }
+  // Pause and hide keep excluding each other: a paused game must not be hidden (and
+  // suspended a second time), a hidden one not paused.
+  Enable(g.ui->Ctl(mw::按钮_暂停游戏), !g.hidden);
+  Enable(g.ui->Ctl(mw::按钮_隐藏游戏), !g.paused);
+  Enable(g.ui->Ctl(mw::选择框1), true);
+  SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(false, TraditionalInterfaceOn())));
+}
+
+void ShowKeyConflict(UINT icon) {
+  Msg(ShowText(kKeyConflictText), ShowText(kKeyConflictTitle), MB_OK | icon);
+}
+
+void OnMasterSwitch(Game& g) {
+  bool on = IsChecked(g.ui->Ctl(mw::选择框1));
+  SetGameButtonCaptions(g, on);
+  set::Set(kMasterSwitchKey, MasterSwitchSetting(on));
+}
+
+void OnKeyEditButton(Game& g) {
+  if (!InKeyEditMode(g)) {
+    EnterKeyEdit(g);
+  } else {
+    std::array<int, 6> chosen{};
+    for (size_t i = 0; i < chosen.size(); ++i) chosen[i] = BoxSelection(g, kKeyControls[i].box);
+    if (!KeyBoxesConflict(chosen)) {
+      g.hotkeys.UnregisterAll();
+      // The click key is stored by its own box.
+      for (size_t i = 0; i < kHotkeySettings.size(); ++i)
+        if (kHotkeySettings[i].action != HotkeyAction::Click)
+          set::Set(kHotkeySettings[i].key, SettingOfBoxIndex(chosen[i]));
+      RegisterAllHotkeys(g);
+      if (IsChecked(g.ui->Ctl(mw::选择框1))) SetGameButtonCaptions(g, true);
+      LeaveKeyEdit(g);
+    } else {
+      ShowKeyConflict(MB_ICONEXCLAMATION);
+    }
+  }
+  SetFocus(g.ui->Ctl(mw::按钮6));
+}
+
+void OnClickKeyChanged(Game& g) {
+  int chosen = BoxSelection(g, mw::组合框_C);
+  std::array<int, 5> others{};
+  size_t n = 0;
+  for (const auto& k : kKeyControls)
+    if (k.action != HotkeyAction::Click) others[n++] = BoxSelection(g, k.box);
+  const char* clickKey = SettingOf(HotkeyAction::Click).key;
+  if (ClickKeyConflicts(chosen, others)) {
+    ShowKeyConflict(0);
+    SelectInBox(g, mw::组合框_C, BoxIndexOfSetting(set::Get(clickKey)));
+    return;
+  }
+  set::Set(clickKey, SettingOfBoxIndex(chosen));
+  g.hotkeys.UnregisterAll();
+  RegisterAllHotkeys(g);
+  SetFocus(g.ui->Ctl(mw::按钮6));
+}
+
+}  // namespace
+
+bool OnHotkeyCommand(Game& g, int id, int notify) {
+  switch (id) {
+    case mw::选择框1:
+      if (notify == BN_CLICKED) OnMasterSwitch(g);
+      return true;
+    case mw::按钮5:
+      if (notify == BN_CLICKED) OnKeyEditButton(g);
+      return true;
+    case mw::组合框_C:
+      if (notify == CBN_SELCHANGE) OnClickKeyChanged(g);
+      return true;
+  }
+  return false;
+}
+
+void RegisterAllHotkeys(Game& g) {
+  std::array<std::string, 6> keys;
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = set::Get(kHotkeySettings[i].key);
+  RegisterAll(g.hotkeys, keys);
+  // Started by the first key and never stopped while the main window lives.
+  if (g.hotkeys.PollerNeeded() && !g.poller) {
+    g_polled = &g;
+    g.poller = SetTimer(nullptr, 0, kPollerPeriodMs, PollerProc);
+  }
+}
+
+void StopHotkeyPoller(Game& g) {
+  if (g.poller) KillTimer(nullptr, g.poller);
+  g.poller = 0;
+  if (g_polled == &g) g_polled = nullptr;
+}
+
+void PollHotkeysOnce(Game& g) {
+  // Only the registered keys and the four modifiers are read: all the detector looks at.
+  KeySample sample;
+  for (int vk : KeysToSample(g.hotkeys)) sample.down[vk] = (GetAsyncKeyState(vk) & 0x8000) != 0;
+  for (const FiredHotkey& f : PollHotkeys(g.hotkeys, sample)) {
+    // A slow action (a restart, an encoding) must not hold up the sampling.
+    auto* firing = new Firing{&g, f.action};
+    if (HANDLE t = CreateThread(nullptr, 0, FiringThread, firing, 0, nullptr))
+      CloseHandle(t);
+    else
+      delete firing;
+  }
+}
+
+void RunHotkeyAction(Game& g, HotkeyAction action) {
+  switch (action) {
+    case HotkeyAction::RunGame: RunOrRestart(g, From::Hotkey); break;
+    case HotkeyAction::PauseGame: PauseToggle(g, From::Hotkey); break;
+    case HotkeyAction::KillGame: ForceClose(g, From::Hotkey); break;
+    case HotkeyAction::HideGame: HideToggle(g, From::Hotkey); break;
+    case HotkeyAction::Screenshot: TakeScreenshot(g, From::Hotkey); break;
+    case HotkeyAction::Click: ClickerToggle(g); break;
+  }
+}
+
+bool InKeyEditMode(Game& g) { return InKeyEditMode(GetText(g.ui->Ctl(mw::按钮5))); }
+
+bool HotkeyAllowed(Game& g, HotkeyAction action) {
+  GuardState s;
+  s.masterSwitchOn = IsChecked(g.ui->Ctl(mw::选择框1));
+  s.keyEditMode = InKeyEditMode(g);
+  s.pauseButtonEnabled = IsEnabled(g.ui->Ctl(mw::按钮_暂停游戏));
+  s.hideButtonEnabled = IsEnabled(g.ui->Ctl(mw::按钮_隐藏游戏));
+  s.gameHidden = g.hidden;
+  return ActionAllowed(action, s);
+}
+
+void SetGameButtonCaptions(Game& g, bool withKeys) {
+  for (const auto& c : kGameButtonCaptions) {
+    std::string text = withKeys ? CaptionWithKey(c.plain, set::Get(SettingOf(c.action).key)) : c.plain;
+    SetText(g.ui->Ctl(ButtonOf(c.action)), ShowText(text));
+  }
+}
+
+void HotKeySwitchAtStart(Game& g) {
+  if (MasterSwitchOnAtStart(set::Get(kMasterSwitchKey))) return;
+  SetChecked(g.ui->Ctl(mw::选择框1), false);
+  OnMasterSwitch(g);
+}
+
+void HotkeysAtStart(Game& g) {
+  for (size_t i = 0; i < kHotkeySettings.size(); ++i) {
+    const HotkeySetting& s = kHotkeySettings[i];
+    if (set::Get(s.key).empty()) set::Set(s.key, s.defaultValue);
+    SelectInBox(g, kKeyControls[i].box, BoxIndexOfSetting(set::Get(s.key)));
+  }
+  RegisterAllHotkeys(g);
+  if (IsChecked(g.ui->Ctl(mw::选择框1))) SetGameButtonCaptions(g, true);
+}
+
+}  // namespace lk::game

@@ -1,0 +1,296 @@
+// Screenshots of the fake game through the real main window: the formats, the names
+// that never replace a picture, the temporary file, the folder question and the menu.
+#include "game_fixture.h"
+
+#include <algorithm>
+
+#include "base/clock.h"
+#include "game/picture.h"
+
+namespace lk::test {
+namespace {
+
+using game::Image24;
+
+class ScreenshotTest : public GameControlTest {
+ protected:
+  void SetUp() override {
+    GameControlTest::SetUp();
+    shots = Temp("shots " + TrickyName());
+    CreateDir(shots);
+  }
+  void TearDown() override {
+    ClearClock();
+    GameControlTest::TearDown();
+  }
+
+  // The game running with its window captured, and the pictures' folder set.
+  HWND GameReady() {
+    OpenWithGameRoot();
+    SetSetting("ScreenshotPath", shots + "\\");
+    DWORD pid = StartGame();
+    Poll();
+    HWND w = VisibleWindowOf(pid);
+    if (w) SetForegroundWindow(w);
+    return w;
+  }
+
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    ForEachFound(W(shots + "\\*"), [&](const WIN32_FIND_DATAW& fd) {
+      names.push_back(A(fd.cFileName));
+      return true;
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string shots;
+};
+
+bool DecodeBmp(const std::string& f, Image24& out) { return game::ReadBmpFile(f, out); }
+
+TEST_F(ScreenshotTest, EachFormatWritesOnePictureOfTheClientAreaAndNoTemporaryFile) {
+  HWND game = GameReady();
+  ASSERT_NE(game, nullptr);
+  RECT client;
+  GetClientRect(game, &client);
+  struct Case {
+    int item;
+    const char* setting;
+    const char* ext;
+    bool (*decode)(const std::string&, Image24&);
+    int tolerance;  // JPEG is lossy
+  };
+  const Case cases[] = {
+      {mi::截图PNG, "PNG", ".png", game::DecodePng, 0},
+      {mi::截图BMP, "BMP", ".bmp", DecodeBmp, 0},
+      {mi::截图JPG, "JPG", ".jpg", game::DecodeJpeg, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    for (const auto& f : Files()) RemoveFile(shots + "\\" + f);
+    RunCommand(*mw, c.item);
+    EXPECT_EQ(Setting("ScreenshotQuality"), c.setting);
+    SetClock({2013, 5, 23, 9, 7, 3});
+
+    Click(mw::按钮_游戏截图);
+
+    auto files = Files();
+    ASSERT_EQ(files.size(), 1u) << "a temporary file was left behind";
+    const std::string& name = files[0];
+    EXPECT_EQ(name.rfind("2013-5-23 9-7-3@", 0), 0u) << name;
+    ASSERT_GT(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), c.ext);
+    std::string r = name.substr(16, name.size() - 16 - 4);
+    ASSERT_FALSE(r.empty());
+    EXPECT_LT(std::stoi(r), 1000);
+    EXPECT_EQ(std::to_string(std::stoi(r)), r);
+
+    Image24 img;
+    ASSERT_TRUE(c.decode(ReadFile(shots + "\\" + name), img));
+    EXPECT_EQ(img.width, client.right);
+    EXPECT_EQ(img.height, client.bottom);
+    // The fake game's background keeps its colour (a 16-bit capture would not).
+    const uint8_t* px = img.bgr.data() + (3 * (size_t)img.width + 3) * 3;
+    EXPECT_NEAR(px[2], 58, c.tolerance);
+    EXPECT_NEAR(px[1], 46, c.tolerance);
+    EXPECT_NEAR(px[0], 30, c.tolerance);
+  }
+}
+
+TEST_F(ScreenshotTest, APictureNeverReplacesAnotherAndAForeignTempFileStays) {
+  ASSERT_NE(GameReady(), nullptr);
+  SetClock({2013, 5, 23, 9, 7, 3});
+  // Every name of that second but one is taken; the pictures there are someone's.
+  for (int r = 0; r < 1000; ++r)
+    if (r != 512) WriteFile(shots + "\\2013-5-23 9-7-3@" + std::to_string(r) + ".png", "old");
+  WriteFile(shots + "\\temp.pic", "mine");
+
+  OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+
+  Image24 img;
+  EXPECT_TRUE(game::DecodePng(ReadFile(shots + "\\2013-5-23 9-7-3@512.png"), img));
+  for (int r : {0, 511, 513, 999}) EXPECT_EQ(ReadFile(shots + "\\2013-5-23 9-7-3@" + std::to_string(r) + ".png"), "old");
+  EXPECT_EQ(ReadFile(shots + "\\temp.pic"), "mine");
+  EXPECT_FALSE(FileExists(shots + "\\temp2.pic"));
+  EXPECT_EQ(Files().size(), 1001u);
+
+  // The second's names are all gone now: nothing is written, nothing replaced.
+  OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+  EXPECT_EQ(Files().size(), 1001u);
+  EXPECT_EQ(ReadFile(shots + "\\2013-5-23 9-7-3@0.png"), "old");
+}
+
+TEST_F(ScreenshotTest, TwoCapturesAtOnceGiveTwoPictures) {
+  ASSERT_NE(GameReady(), nullptr);
+  SetClock({2013, 5, 23, 9, 7, 3});
+  std::atomic<int> done{0};
+  std::thread a([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); done++; });
+  std::thread b([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); done++; });
+  while (done < 2) {
+    PumpPendingMessages();
+    Sleep(5);
+  }
+  a.join();
+  b.join();
+  auto files = Files();
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& f : files) {
+    Image24 img;
+    EXPECT_TRUE(game::DecodePng(ReadFile(shots + "\\" + f), img)) << f;
+  }
+}
+
+TEST_F(ScreenshotTest, WithoutAFolderItAsksAndTakesNoPicture) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    int answer;
+    std::string chosen;
+    std::vector<std::string> shown;
+    std::string storedAfter;
+  };
+  const std::string elsewhere = Temp("elsewhere");
+  CreateDir(elsewhere);
+  const Case cases[] = {
+      {"empty, OK, folder chosen", "", IDOK, elsewhere, {"请设置截图存放路径。", "设置成功。"}, elsewhere + "\\"},
+      {"gone, OK, dialog cancelled", Temp("gone") + "\\", IDOK, "",
+       {"请设置截图存放路径。", "设置失败。"}, Temp("gone") + "\\"},
+      {"empty, Cancel", "", IDCANCEL, "", {"请设置截图存放路径。"}, ""},
+  };
+  OpenWithGameRoot();
+  StartGame();
+  Poll();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting("ScreenshotPath", c.stored);
+    prompter.messages.clear();
+    prompter.folderPrompts.clear();
+    prompter.answers = {c.answer};
+    prompter.folders = {c.chosen};
+
+    OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+
+    std::vector<std::string> shown;
+    for (const auto& m : prompter.messages) shown.push_back(m.text);
+    EXPECT_EQ(shown, c.shown);
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages[0].type & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_OKCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(prompter.folderPrompts.size(), c.answer == IDOK ? 1u : 0u);
+    if (!prompter.folderPrompts.empty()) {
+      EXPECT_EQ(prompter.folderPrompts[0], "请选择截图存放路径。");
+    }
+    EXPECT_EQ(Setting("ScreenshotPath"), c.storedAfter);
+  }
+  // No picture was taken anywhere.
+  bool any = false;
+  ForEachFound(W(elsewhere + "\\*"), [&](const WIN32_FIND_DATAW&) { return !(any = true); });
+  EXPECT_FALSE(any);
+}
+
+TEST_F(ScreenshotTest, NothingHappensWithoutTheGameOrWithTheMasterSwitchOff) {
+  OpenWithGameRoot();
+  SetSetting("ScreenshotPath", "");
+  Click(mw::按钮_游戏截图);  // no game: not even the folder question
+  EXPECT_TRUE(prompter.messages.empty());
+
+  SetSetting("ScreenshotPath", shots + "\\");
+  StartGame();
+  Poll();
+  Click(mw::选择框1);
+  OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+  EXPECT_TRUE(Files().empty());
+  Click(mw::按钮_游戏截图);  // the button is not guarded
+  EXPECT_EQ(Files().size(), 1u);
+}
+
+TEST_F(ScreenshotTest, MenuItemsCheckOneFormatAndToggleTheSound) {
+  OpenMain();
+  EXPECT_EQ(Setting("ScreenshotQuality"), "PNG");
+  EXPECT_EQ(Setting("ScreenshotSE"), "1");
+  EXPECT_TRUE(mw->MenuChecked(mi::播放音效));
+  const int items[] = {mi::截图PNG, mi::截图BMP, mi::截图JPG};
+  const char* values[] = {"PNG", "BMP", "JPG"};
+  for (int pick : {2, 1, 0}) {
+    RunCommand(*mw, items[pick]);
+    EXPECT_EQ(Setting("ScreenshotQuality"), values[pick]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mw->MenuChecked(items[i]), i == pick) << values[i];
+  }
+  RunCommand(*mw, mi::播放音效);
+  EXPECT_FALSE(mw->MenuChecked(mi::播放音效));
+  EXPECT_EQ(Setting("ScreenshotSE"), "0");
+  RunCommand(*mw, mi::播放音效);
+  EXPECT_TRUE(mw->MenuChecked(mi::播放音效));
+  EXPECT_EQ(Setting("ScreenshotSE"), "1");
+
+  // Read back at the next start.
+  RunCommand(*mw, mi::截图JPG);
+  RunCommand(*mw, mi::播放音效);
+  CloseMain();
+  OpenMain();
+  EXPECT_TRUE(mw->MenuChecked(mi::截图JPG));
+  EXPECT_FALSE(mw->MenuChecked(mi::截图PNG));
+  EXPECT_FALSE(mw->MenuChecked(mi::播放音效));
+}
+
+TEST_F(ScreenshotTest, FolderButtonAndMenuChooseTheFolder) {
+  OpenMain();
+  prompter.answers = {IDCANCEL};
+  Click(mw::按钮12);
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].text, "请设置截图存放路径。");
+  EXPECT_TRUE(prompter.folderPrompts.empty());
+
+  prompter.folders = {shots};
+  RunCommand(*mw, mi::截图路径设置);
+  EXPECT_EQ(prompter.LastText(), "设置成功。");
+  EXPECT_EQ(Setting("ScreenshotPath"), shots + "\\");
+  prompter.folders = {""};
+  RunCommand(*mw, mi::截图路径设置);
+  EXPECT_EQ(prompter.LastText(), "设置失败。");
+  EXPECT_EQ(Setting("ScreenshotPath"), shots + "\\");
+}
+
+TEST(ScreenshotSound, IsAShortStereoWaveCarriedByTheProgram) {
+  std::string_view wav = game::ShutterSound();
+  ASSERT_GT(wav.size(), 44u);
+  auto u32 = [&](size_t at) { return *reinterpret_cast<const uint32_t*>(wav.data() + at); };
+  auto u16 = [&](size_t at) { return *reinterpret_cast<const uint16_t*>(wav.data() + at); };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(u32(4), wav.size() - 8);
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u16(20), 1);      // PCM
+  EXPECT_EQ(u16(22), 2);      // channels
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(u16(34), 16);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  double seconds = u32(40) / (44100.0 * 4);
+  EXPECT_GT(seconds, 0.3);
+  EXPECT_LT(seconds, 0.5);
+}
+
+TEST(PictureEncoders, KeepTheSizeAndThePixels) {
+  Image24 img;
+  img.width = 37;  // rows that need padding in a BMP
+  img.height = 5;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      for (int c = 0; c < 3; ++c) img.bgr.push_back((uint8_t)(x * 7 + y * 40 + c * 60));
+  std::string png, jpg;
+  ASSERT_TRUE(game::EncodePng(img, png));
+  Image24 back;
+  ASSERT_TRUE(game::DecodePng(png, back));
+  EXPECT_EQ(back.width, 37);
+  EXPECT_EQ(back.height, 5);
+  EXPECT_EQ(back.bgr, img.bgr);
+  ASSERT_TRUE(game::EncodeJpeg(img, game::kJpegQuality, jpg));
+  ASSERT_TRUE(game::DecodeJpeg(jpg, back));
+  EXPECT_EQ(back.width, 37);
+  EXPECT_EQ(back.height, 5);
+  EXPECT_FALSE(game::DecodePng(png.substr(0, 40), back));
+  EXPECT_FALSE(game::EncodePng(Image24{}, png));
+}
+
+}  // namespace
+}  // namespace lk::test
