@@ -42,8 +42,7 @@ void StartGame(Game& g, const std::string& gameRoot) {
     return;
   // Other start failures stay quiet; a path that no form can start says why.
   if (!RunLauncher(gameRoot) && StartablePath(LauncherPath(gameRoot)).empty())
-    Error("游戏目录的路径太长，无法启动游戏。
-请把游戏移到路径较短的文件夹。");
+    Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
   // The next poll captures the new game's window.
   RunOnUi([&] { g.gameSeen = false; });
 }
