@@ -1,6 +1,7 @@
 // The update button against the loopback web server: the request as it goes on the wire,
 // every answer of the button, the slide, the caption reset and the traditional script.
 #include <functional>
+#include <utility>
 
 #include "base/core/textconv.h"
 #include "base/settings.h"
@@ -176,7 +177,13 @@ TEST_F(UpdateCheckTest, ButtonSlidesRightAndBackToWhereItStood) {
     RunCommand(*mw, mw::按钮_CHK);
     restarted = mw->TimerRunning(kUpdateStepA);
   };
-  PostMessageW(mw->hwnd, WM_APP_RUN_ON_UI, 0, (LPARAM)&look);
+  // A thread timer fires once the fetch lets window events run.
+  static std::function<void()>* pending;
+  pending = &look;
+  SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (auto* fn = std::exchange(pending, nullptr)) (*fn)();
+  });
   RunTimer(*mw, kUpdateStepA);  // the check itself
   EXPECT_EQ(during, "-检查中-");
   EXPECT_FALSE(restarted);
