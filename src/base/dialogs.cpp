@@ -5,11 +5,11 @@
 
 namespace lk {
 
-HWND CreateOwnedWindow(HWND owner, const OwnedWindow& s, void* state) {
+HWND CreateOwnedWindow(HWND owner, const OwnedWindow& window, void* state) {
   HINSTANCE inst = owner ? (HINSTANCE)GetWindowLongPtrW(owner, GWLP_HINSTANCE) : GetModuleHandleW(nullptr);
-  RegisterWindowClass(inst, s.className, s.proc);
-  return CreateWindowExW(s.exStyle, s.className, W(s.title ? s.title : "").c_str(), s.style, s.x, s.y, s.w,
-                         s.h, owner, nullptr, inst, state);
+  RegisterWindowClass(inst, window.className, window.proc);
+  return CreateWindowExW(window.exStyle, window.className, W(window.title ? window.title : "").c_str(),
+                         window.style, window.x, window.y, window.w, window.h, owner, nullptr, inst, state);
 }
 
 void* WindowStateOf(HWND hwnd, UINT msg, LPARAM lp) {

@@ -17,7 +17,7 @@ struct OwnedWindow {
 };
 // Registers the class once and creates the window owned by owner. state is handed to
 // the window (CreateWindowEx's parameter) and kept on it, see WindowState.
-HWND CreateOwnedWindow(HWND owner, const OwnedWindow& spec, void* state);
+HWND CreateOwnedWindow(HWND owner, const OwnedWindow& window, void* state);
 
 // The state a window was created with: stored at WM_NCCREATE, read back later.
 void* WindowStateOf(HWND hwnd, UINT msg, LPARAM lp);
