@@ -82,6 +82,7 @@ const CtlSpec kMainControls[] = {
     {mw::滑块条1, Slider, mw::分组框3, "", 9, 41, 158, 27},
     {mw::编辑框2, Edit, 0, "require(\"OneKeySave\");", 680, 456, 120, 20},
     {mw::编辑框3, Edit, 0, "if SaveGameIndex:GetCurrentMode() == \"survival\" then", 680, 488, 120, 20},
+    {mw::按钮_AdvMODE2, Button, 0, "╲ A D V ╱", 8, 310, 256, 19},
 };
 const size_t kMainControlCount = sizeof kMainControls / sizeof kMainControls[0];
 
@@ -100,6 +101,8 @@ void BuildMainControls(HWND hwnd) {
   // The hidden text boxes only hold their texts.
   ShowWindow(GetDlgItem(hwnd, mw::编辑框2), SW_HIDE);
   ShowWindow(GetDlgItem(hwnd, mw::编辑框3), SW_HIDE);
+  // The vertical arrangement's side button.
+  ShowWindow(GetDlgItem(hwnd, mw::按钮_AdvMODE2), SW_HIDE);
   // The one-key save's slot buttons and adventure box wait for an installed script.
   for (int id : {mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8, mw::选择框4}) EnableWindow(GetDlgItem(hwnd, id), FALSE);
   SendMessageW(GetDlgItem(hwnd, mw::选择框1), BM_SETCHECK, BST_CHECKED, 0);

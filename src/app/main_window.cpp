@@ -72,6 +72,7 @@ MainWindow::MainWindow() {
   patches.ui = this;
   patches.game = &game;
   presentation.ui = this;
+  presentation.game = &game;
   editor.ui = this;
   editor.game = &game;
   online.ui = this;
@@ -87,6 +88,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (patches::OnCommand(mw.patches, id, notify)) return;
   if (editor::OnCommand(mw.editor, id, notify)) return;
   if (online::OnCommand(mw.online, id, notify)) return;
+  if (ui::OnCommand(mw.presentation, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {
@@ -99,6 +101,7 @@ void RunTimer(MainWindow& mw, int id) {
   if (saves::OnTimer(mw.saves, id)) return;
   if (patches::OnTimer(mw.patches, id)) return;
   if (online::OnTimer(mw.online, id)) return;
+  if (ui::OnTimer(mw.presentation, id)) return;
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {

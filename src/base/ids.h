@@ -75,6 +75,7 @@ enum : int {
   滑块条1,  // game alpha
   编辑框2,  // "require(\"OneKeySave\");"
   编辑框3,  // "if SaveGameIndex:GetCurrentMode() == \"survival\" then"
+  按钮_AdvMODE2,  // "╲ A D V ╱", the side button of the vertical arrangement
   kLast
 };
 }  // namespace mw
@@ -169,11 +170,11 @@ enum Timer : int {
   kTimedBackup = 3,        // counts to the next automatic backup
   kAutoClick = 4,          // posts a click to the game
   kUpdateCheck = 7,
-  kFadeIn = 8,
+  kScriptFadeIn = 8,       // the interface script: brightening after the change
   kRestoreCountdown = 9,   // arm-then-confirm of "读取选中备份"
   kDeleteCountdown = 10,   // arm-then-confirm of "删除选中备份"
-  kPanelStepA = 11, kHalfFade = 12, kPanelStepB = 13, kOneKeyStep = 14, kDropCaptionReset = 15,
-  kUpdateStepA = 16, kUpdateStepB = 17, kScriptFadeOut = 18, kOneKeyStep2 = 19,
+  kPanelStepA = 11, kHalfFade = 12 /* half-transparent mode */, kPanelStepB = 13, kOneKeyStep = 14, kDropCaptionReset = 15,
+  kUpdateStepA = 16, kUpdateStepB = 17, kScriptFadeOut = 18 /* the interface script: dimming */, kOneKeyStep2 = 19,
   kTimerCount = 20
 };
 

@@ -1,11 +1,315 @@
 #include "ui/presentation.h"
 
+#include <string>
+#include <vector>
+
 #include "base/core/textconv.h"
 #include "base/settings.h"
+#include "base/shell.h"
+#include "base/winbuild.h"
+#include "base/wintext.h"
+#include "online/core/online_settings.h"
+#include "online/internet.h"
 
 namespace lk::ui {
 
 namespace set = settings;
+
+namespace {
+
+constexpr const char* kAdvNarrowCaption = "╲\r\nA\r\nD\r\nV\r\n╱";
+constexpr const char* kAdvWideCaption = "╱\r\nA\r\nD\r\nV\r\n╲";
+constexpr const char* kAdvBarCaption = "╲ A D V ╱";
+constexpr UINT kFadePeriodMs = 10;
+
+// The game-control group: the box, the controls always shown with it, and the key-edit
+// labels and boxes shown only while keys are edited.
+constexpr int kGameGroupShown[] = {mw::分组框2, mw::选择框1, mw::按钮_重启游戏, mw::按钮_暂停游戏,
+                                   mw::按钮_游戏截图, mw::按钮_终止游戏, mw::按钮_隐藏游戏, mw::按钮_游戏透明度};
+constexpr int kGameGroupKeyEdit[] = {mw::标签3, mw::标签5, mw::标签9, mw::标签4, mw::标签6,
+                                     mw::组合框_R, mw::组合框_P, mw::组合框_S, mw::组合框_K, mw::组合框_H};
+constexpr int kOneKeyGroup[] = {mw::按钮_嵌入, mw::按钮_卸载, mw::分隔条1, mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8};
+constexpr int kClickGroup[] = {mw::透明标签4, mw::组合框_C, mw::选择框2};
+
+struct Place {
+  int id, x, y;
+};
+// The horizontal arrangement is the one every start shows.
+constexpr Place kHorizontal[] = {{mw::分组框2, 296, 16}, {mw::分组框5, 296, 122}, {mw::分组框4, 456, 122},
+                                 {mw::按钮_CHK, 516, 224}, {mw::按钮_CHT, 616, 128}, {mw::标签9, 552, 47}};
+constexpr Place kVertical[] = {{mw::分组框2, 8, 272}, {mw::分组框5, 8, 376}, {mw::分组框4, 8, 439},
+                               {mw::按钮_CHK, 168, 445}, {mw::按钮_CHT, 168, 382}, {mw::标签9, 136, 360}};
+constexpr SIZE kHorizontalSize{302, 300}, kVerticalSize{278, 322};
+
+RECT PlaceOf(HWND window, HWND c) {
+  RECT r{};
+  GetWindowRect(c, &r);
+  MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+  return r;
+}
+
+void MoveTo(HWND window, int id, int x, int y) {
+  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A group box takes the controls drawn on it along.
+template <size_t N>
+void MoveGroup(HWND window, int group, const int (&members)[N], int x, int y) {
+  RECT r = PlaceOf(window, GetDlgItem(window, group));
+  int dx = x - r.left, dy = y - r.top;
+  if (!dx && !dy) return;
+  MoveTo(window, group, x, y);
+  for (int id : members) {
+    HWND c = GetDlgItem(window, id);
+    if (!c) continue;
+    RECT m = PlaceOf(window, c);
+    MoveTo(window, id, m.left + dx, m.top + dy);
+  }
+}
+
+void Arrange(Presentation& p, const Place (&places)[6]) {
+  HWND w = p.ui->hwnd;
+  for (const Place& pl : places) {
+    switch (pl.id) {
+      case mw::分组框2: {
+        std::vector<int> members(std::begin(kGameGroupShown) + 1, std::end(kGameGroupShown));
+        members.insert(members.end(), std::begin(kGameGroupKeyEdit), std::end(kGameGroupKeyEdit));
+        RECT r = PlaceOf(w, p.ui->Ctl(mw::分组框2));
+        int dx = pl.x - r.left, dy = pl.y - r.top;
+        MoveTo(w, mw::分组框2, pl.x, pl.y);
+        for (int id : members)
+          if (HWND c = p.ui->Ctl(id)) {
+            RECT m = PlaceOf(w, c);
+            MoveTo(w, id, m.left + dx, m.top + dy);
+          }
+        // "设置" rides on the group's frame.
+        MoveTo(w, mw::按钮5, pl.x + 128, pl.y - 4);
+        break;
+      }
+      case mw::分组框5: MoveGroup(w, mw::分组框5, kOneKeyGroup, pl.x, pl.y); break;
+      case mw::分组框4: MoveGroup(w, mw::分组框4, kClickGroup, pl.x, pl.y); break;
+      default: MoveTo(w, pl.id, pl.x, pl.y); break;
+    }
+  }
+}
+
+void ShowGameGroup(Presentation& p, bool show) {
+  for (int id : kGameGroupShown) ShowWindow(p.ui->Ctl(id), show ? SW_SHOWNA : SW_HIDE);
+  // The key boxes and their labels only while keys are being edited.
+  bool editing = show && p.game && game::InKeyEditMode(*p.game);
+  for (int id : kGameGroupKeyEdit) ShowWindow(p.ui->Ctl(id), editing ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(p.ui->Ctl(mw::按钮5), show ? SW_SHOWNA : SW_HIDE);
+}
+
+void SetWindowSize(HWND w, int width, int height) {
+  SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int WindowWidth(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  return r.right - r.left;
+}
+
+int WindowHeight(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  return r.bottom - r.top;
+}
+
+void ApplyAlpha(Presentation& p, int alpha) { game::SetLayeredAlpha(p.ui->hwnd, alpha, false); }
+
+void StartFadeTimer(Presentation& p, int timer) { p.ui->SetTimerInterval(timer, kFadePeriodMs); }
+
+// Converts a window's own text and returns whether it changed.
+void ConvertWindowText(HWND h) {
+  std::string text = GetText(h);
+  std::string converted = Convert(text);
+  if (converted != text) SetText(h, converted);
+}
+
+BOOL CALLBACK ConvertChild(HWND c, LPARAM) {
+  wchar_t cls[16] = {};
+  GetClassNameW(c, cls, 16);
+  // Buttons, check boxes, group boxes and labels; the text boxes hold data, not captions.
+  if (!lstrcmpiW(cls, L"BUTTON") || !lstrcmpiW(cls, L"STATIC")) ConvertWindowText(c);
+  return TRUE;
+}
+
+void ConvertMenu(HMENU menu) {
+  int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    MENUITEMINFOW info{sizeof info};
+    info.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_STRING;
+    info.dwTypeData = nullptr;
+    if (!GetMenuItemInfoW(menu, i, TRUE, &info)) continue;
+    // The script switch names its script in that script's own characters, both ways.
+    bool own = !info.hSubMenu && GetMenuItemID(menu, i) == (UINT)mi::正體字介面;
+    if (!own && !(info.fType & MFT_SEPARATOR) && info.cch > 0) {
+      std::wstring buf(info.cch + 1, L'\0');
+      info.dwTypeData = buf.data();
+      info.cch = (UINT)buf.size();
+      if (GetMenuItemInfoW(menu, i, TRUE, &info)) {
+        buf.resize(wcslen(buf.c_str()));
+        std::string text = A(buf);
+        std::string converted = Convert(text);
+        if (converted != text) {
+          std::wstring wide = W(converted);
+          MENUITEMINFOW set{sizeof set};
+          set.fMask = MIIM_STRING;
+          set.dwTypeData = wide.data();
+          SetMenuItemInfoW(menu, i, TRUE, &set);
+        }
+      }
+    }
+    if (info.hSubMenu) ConvertMenu(info.hSubMenu);
+  }
+}
+
+bool IsWebAddress(const std::string& s) {
+  auto starts = [&](const char* prefix) { return _strnicmp(s.c_str(), prefix, strlen(prefix)) == 0; };
+  return (starts("http://") || starts("https://")) && s.find_first_of(" \"\r\n\t") == std::string::npos;
+}
+
+void OpenForumPage() {
+  std::string page = online::Setting(online::kKeyForumPage, online::kDefaultForumPage);
+  // Only a web page: the shell would run a program named there just as readily.
+  if (IsWebAddress(page)) ShellOpen(page);
+}
+
+}  // namespace
+
+void WidenToggle(Presentation& p) {
+  HWND w = p.ui->hwnd;
+  if (WindowWidth(w) != kWideWidth) {
+    set::Set("ADV", "1");
+    SetText(p.ui->Ctl(mw::按钮_AdvMODE), ShowText(kAdvWideCaption));
+    ShowGameGroup(p, true);
+    SetWindowSize(w, kWideWidth, WindowHeight(w));
+  } else {
+    set::Set("ADV", "0");
+    SetText(p.ui->Ctl(mw::按钮_AdvMODE), ShowText(kAdvNarrowCaption));
+    ShowGameGroup(p, false);
+    SetWindowSize(w, kNarrowWidth, WindowHeight(w));
+  }
+  SetFocus(p.ui->Ctl(mw::按钮6));
+}
+
+void ArrangeHorizontal(Presentation& p) {
+  p.ui->CheckMenu(mi::竖, false);
+  p.ui->EnableMenu(mi::竖, true);
+  p.ui->CheckMenu(mi::横, true);
+  p.ui->EnableMenu(mi::横, false);
+  set::Set("Layout", "0");
+  SetText(p.ui->Ctl(mw::按钮_AdvMODE), ShowText(kAdvNarrowCaption));
+  SetWindowSize(p.ui->hwnd, kHorizontalSize.cx, kHorizontalSize.cy);
+  ShowGameGroup(p, false);
+  Arrange(p, kHorizontal);
+  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE), SW_SHOWNA);
+  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE2), SW_HIDE);
+}
+
+void ArrangeVertical(Presentation& p) {
+  p.ui->CheckMenu(mi::横, false);
+  p.ui->EnableMenu(mi::横, true);
+  p.ui->CheckMenu(mi::竖, true);
+  p.ui->EnableMenu(mi::竖, false);
+  set::Set("Layout", "1");
+  SetText(p.ui->Ctl(mw::按钮_AdvMODE2), ShowText(kAdvBarCaption));
+  SetWindowSize(p.ui->hwnd, kVerticalSize.cx, kVerticalSize.cy);
+  ShowGameGroup(p, false);
+  Arrange(p, kVertical);
+  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE), SW_HIDE);
+  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE2), SW_SHOWNA);
+}
+
+void HalfTransparentToggle(Presentation& p) {
+  if (!p.ui->MenuChecked(mi::半透明模式)) {
+    set::Set("Alpha", "1");
+    p.ui->CheckMenu(mi::半透明模式, true);
+    p.fade = {kFullAlpha, kFadeStartStep};
+  } else {
+    set::Set("Alpha", "0");
+    p.ui->CheckMenu(mi::半透明模式, false);
+    p.fade.step = 0;
+  }
+  StartFadeTimer(p, kHalfFade);
+}
+
+void ScriptToggle(Presentation& p) {
+  bool toTraditional = !p.ui->MenuChecked(mi::正體字介面);
+  SetCurrentDirection(toTraditional ? kConvToTraditional : kConvToSimplified);
+  set::Set("CHT", toTraditional ? "1" : "0");
+  p.ui->CheckMenu(mi::正體字介面, toTraditional);
+  SetTraditionalInterface(toTraditional);
+  if (p.ui->MenuChecked(mi::半透明模式)) {
+    ConvertAllTexts(p);
+  } else if (p.scriptAtStart) {
+    ConvertAllTexts(p);
+    p.scriptAtStart = false;
+  } else {
+    // Dimmed while the texts change.
+    p.fade = {kFullAlpha, kFadeStartStep};
+    StartFadeTimer(p, kScriptFadeOut);
+  }
+}
+
+void ConvertAllTexts(Presentation& p) {
+  HWND w = p.ui->hwnd;
+  SendMessageW(w, WM_SETREDRAW, FALSE, 0);
+  EnumChildWindows(w, ConvertChild, 0);
+  if (p.ui->menuBar) ConvertMenu(p.ui->menuBar);
+  if (p.game && p.game->indicator) EnumChildWindows(p.game->indicator, ConvertChild, 0);
+  SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(w, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  DrawMenuBar(w);
+}
+
+bool OnCommand(Presentation& p, int id, int notify) {
+  switch (id) {
+    case mw::按钮_AdvMODE:
+      if (notify == BN_CLICKED) WidenToggle(p);
+      return true;
+    case mw::按钮_AdvMODE2:  // the vertical arrangement keeps the advanced area hidden
+      return true;
+    case mi::横: ArrangeHorizontal(p); return true;
+    case mi::竖: ArrangeVertical(p); return true;
+    case mi::半透明模式: HalfTransparentToggle(p); return true;
+    case mi::正體字介面: ScriptToggle(p); return true;
+    case mi::查看贴吧: OpenForumPage(); return true;
+  }
+  return false;
+}
+
+bool OnTimer(Presentation& p, int id) {
+  switch (id) {
+    case kHalfFade: {
+      FadeTick t = p.ui->MenuChecked(mi::半透明模式) ? FadeDownTick(p.fade) : FadeUpTick(p.fade);
+      if (t.done) p.ui->SetTimerInterval(kHalfFade, 0);
+      ApplyAlpha(p, t.alpha);
+      return true;
+    }
+    case kScriptFadeOut: {
+      FadeTick t = FadeDownTick(p.fade);
+      if (!t.done) {
+        ApplyAlpha(p, t.alpha);
+        return true;
+      }
+      p.ui->SetTimerInterval(kScriptFadeOut, 0);
+      ConvertAllTexts(p);
+      ApplyAlpha(p, kHalfAlpha);
+      StartFadeTimer(p, kScriptFadeIn);
+      return true;
+    }
+    case kScriptFadeIn: {
+      FadeTick t = FadeUpTick(p.fade);
+      if (t.done) p.ui->SetTimerInterval(kScriptFadeIn, 0);
+      ApplyAlpha(p, t.alpha);
+      return true;
+    }
+  }
+  return false;
+}
 
 void SkinAtStart(Presentation& p) {
   if (set::Get("Skin") == "1") {
@@ -23,20 +327,20 @@ void LayoutAtStart(Presentation& p) {
   }
 }
 
-void HalfTransparentAtStart(Presentation&) {
-  if (set::Get("Alpha").empty()) set::Set("Alpha", "0");
+void HalfTransparentAtStart(Presentation& p) {
+  std::string alpha = set::Get("Alpha");
+  if (alpha.empty()) set::Set("Alpha", "0");
+  if (alpha == "1") HalfTransparentToggle(p);
 }
 
 void WidenAtStart(Presentation& p) {
-  if (set::Get("ADV") == "1")
-    SetWindowPos(p.ui->hwnd, nullptr, 0, 0, kWideWidth, kWindowHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (set::Get("ADV") == "1") WidenToggle(p);
 }
 
 void TraditionalAtStart(Presentation& p) {
   if (set::Get("CHT") == "1") {
-    SetTraditionalInterface(true);
-    SetCurrentDirection(kConvToTraditional);
-    p.ui->CheckMenu(mi::正體字介面, true);
+    p.scriptAtStart = true;
+    ScriptToggle(p);
   }
 }
 

@@ -1,13 +1,32 @@
 #pragma once
-// The presentation subsystem: arrangement, skin, half-transparency and the interface
-// script of the main window.
+// The presentation subsystem: the widened window, the two arrangements, half-transparency
+// and the interface script of the main window.
 #include "base/main_surface.h"
+#include "game/game.h"
+#include "ui/core/fade.h"
 
 namespace lk::ui {
 
 struct Presentation {
   MainSurface* ui = nullptr;
+  game::Game* game = nullptr;  // key-edit mode and the click notice
+  Fade fade;                   // the main window's opacity while it fades
+  bool scriptAtStart = false;  // the start-up switch converts at once, without the fade
 };
+
+// Menu items and buttons of the presentation subsystem; false when the id is not its own.
+bool OnCommand(Presentation& p, int id, int notify);
+// Its fade timers; false when the id is not its own.
+bool OnTimer(Presentation& p, int id);
+
+void WidenToggle(Presentation& p);             // 按钮_AdvMODE
+void ArrangeHorizontal(Presentation& p);       // "横"
+void ArrangeVertical(Presentation& p);         // "竖"
+void HalfTransparentToggle(Presentation& p);   // "半透明模式"
+void ScriptToggle(Presentation& p);            // "正體字介面  :D"
+// Every Chinese text of the main window, its menus and the click notice, in the current
+// direction.
+void ConvertAllTexts(Presentation& p);
 
 // Start-up steps.
 void SkinAtStart(Presentation& p);             // Skin: the menu's check marks
