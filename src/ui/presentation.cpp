@@ -10,6 +10,7 @@
 #include "base/wintext.h"
 #include "online/core/online_settings.h"
 #include "online/internet.h"
+#include "ui/core/web_address.h"
 
 namespace lk::ui {
 
@@ -164,11 +165,6 @@ void ConvertMenu(HMENU menu) {
     }
     if (info.hSubMenu) ConvertMenu(info.hSubMenu);
   }
-}
-
-bool IsWebAddress(const std::string& s) {
-  auto starts = [&](const char* prefix) { return _strnicmp(s.c_str(), prefix, strlen(prefix)) == 0; };
-  return (starts("http://") || starts("https://")) && s.find_first_of(" \"\r\n\t") == std::string::npos;
 }
 
 void OpenForumPage() {

@@ -1,4 +1,4 @@
-// The main window's opacity fades: half-transparent mode and the script change's dimming.
+// The main window's opacity fades, and the forum address the shell may open.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -46,6 +46,29 @@ TEST(Fade, UpEndsAtOpaqueAndNeverPassesIt) {
 TEST(Fade, DownStopsAtOnceWhenAlreadyBelowHalf) {
   EXPECT_EQ(Ticks({150, 14}, FadeDownTick), std::vector<int>{160});
   EXPECT_EQ(Ticks({200, -1}, FadeDownTick), std::vector<int>{160});
+}
+
+}  // namespace
+}  // namespace lk::ui
+
+#include "ui/core/web_address.h"
+
+namespace lk::ui {
+namespace {
+
+TEST(ForumPage, OnlyWebAddressesGoToTheShell) {
+  struct { const char* s; bool ok; } cases[] = {
+      {"https://tieba.baidu.com/f?kw=%E9%A5%A5&ie=utf-8", true},
+      {"HTTP://example.org/", true},
+      {"http://", false},
+      {"https:///etc", false},
+      {"C:\\Windows\\system32\\calc.exe", false},
+      {"file:///C:/x.exe", false},
+      {"http://a.example/ \"x", false},
+      {"https://a.example/\r\ncalc", false},
+      {"", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(IsWebAddress(c.s), c.ok) << c.s;
 }
 
 }  // namespace
