@@ -213,8 +213,7 @@ enum : int {
 // Changelog window controls.
 namespace cl {
 enum : int {
-  标签_框 = 5101,  // the frame of box-drawing characters
-  标签1,           // "Update info"
+  标签1 = 5101,    // "Update info", on the frame of box-drawing characters
   标签2,           // the product name
   编辑框1,         // the version history
   按钮1,           // "确认"

@@ -190,13 +190,5 @@ TEST(Changelog, HistoryRunsFromTheNewestReleaseToTheFirstInItsFormat) {
     EXPECT_GT(VersionNumber(versions[i - 1]), VersionNumber(versions[i])) << versions[i];
 }
 
-TEST(Changelog, FrameRowsLineUp) {
-  std::vector<std::string> rows = Split(BoxFrame(5, 4), "\r\n");
-  EXPECT_EQ(rows, (std::vector<std::string>{"┌───┐", "│      │", "│      │", "└───┘"}));
-  for (auto& r : rows) EXPECT_EQ(r.size(), rows[0].size()) << "every row as wide as the top";
-  EXPECT_EQ(BoxFrame(1, 4), "");
-  EXPECT_EQ(BoxFrame(4, 1), "");
-}
-
 }  // namespace
 }  // namespace lk::ui

@@ -326,8 +326,6 @@ TEST_F(ChangelogTest, OpensFromTheMenuBesideTheMainWindowAndConfirmCloses) {
   EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
   EXPECT_EQ(GetText(GetDlgItem(w, cl::标签1)), "Update info");
   EXPECT_EQ(GetText(GetDlgItem(w, cl::标签2)), "Larderkeep");
-  std::string frame = GetText(GetDlgItem(w, cl::标签_框));
-  EXPECT_TRUE(frame.starts_with("┌") && frame.ends_with("┘")) << frame;
   GetWindowRect(text, &r);
   MapWindowPoints(nullptr, w, (POINT*)&r, 2);
   EXPECT_EQ(r.left, 17);

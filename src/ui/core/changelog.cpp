@@ -86,17 +86,4 @@ std::string ChangelogText() {
   return out;
 }
 
-std::string BoxFrame(int columns, int rows) {
-  if (columns < 2 || rows < 2) return {};
-  auto row = [&](std::string_view left, std::string_view fill, std::string_view right) {
-    std::string s(left);
-    for (int i = 2; i < columns; ++i) s += fill;
-    return s += right;
-  };
-  // A full-width blank is two half-width ones.
-  std::string out = row("┌", "─", "┐");
-  for (int i = 2; i < rows; ++i) out += "\r\n" + row("│", "  ", "│");
-  return out += "\r\n" + row("└", "─", "┘");
-}
-
 }  // namespace lk::ui

@@ -1,5 +1,5 @@
 #pragma once
-// The changelog window's texts: the version history and the frame around it.
+// The changelog window's texts and the version history.
 #include <string>
 #include <string_view>
 
@@ -16,9 +16,5 @@ inline constexpr std::string_view kProductName = "Larderkeep";
 //   "    丨  └ more words"    indented by the version's width; "└" continues a change.
 // Releases are separated by an empty line.
 std::string ChangelogText();
-
-// A frame of box-drawing characters, columns wide (full-width characters) and rows high,
-// lines joined with CR LF.
-std::string BoxFrame(int columns, int rows);
 
 }  // namespace lk::ui
