@@ -130,6 +130,7 @@ HWND ChangelogWindow() {
 }
 
 void ConvertChangelogTexts(HWND window) {
+  if (!window) return;  // "convert all texts" calls it whether the window is open or not
   for (HWND h : {window, GetDlgItem(window, cl::编辑框1), GetDlgItem(window, cl::按钮1)}) SetText(h, Convert(GetText(h)));
 }
 
