@@ -116,8 +116,8 @@ def slot_card(img, d, x, y, number, who=None, mark=None, highlight=False):
 def slot_screen(img, d, slots):
     d.rectangle([0, 0, W, H], fill=(60, 50, 40))
     d.rectangle([10, 10, W - 10, H - 10], outline=GOLD, width=3)
-    for i, spec in enumerate(slots):
-        slot_card(img, d, 28 + i * 140, 70, i + 1, **spec)
+    for i, slot in enumerate(slots):
+        slot_card(img, d, 28 + i * 140, 70, i + 1, **slot)
 
 
 def key_cap(img, d, x, y, label, pressed=False):
