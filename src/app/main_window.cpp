@@ -73,6 +73,7 @@ MainWindow::MainWindow() {
   patches.game = &game;
   presentation.ui = this;
   presentation.game = &game;
+  info.ui = this;
   editor.ui = this;
   editor.game = &game;
   online.ui = this;
@@ -89,6 +90,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (editor::OnCommand(mw.editor, id, notify)) return;
   if (online::OnCommand(mw.online, id, notify)) return;
   if (ui::OnCommand(mw.presentation, id, notify)) return;
+  if (notify == BN_CLICKED && ui::OnInfoCommand(mw.info, id)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {

@@ -9,6 +9,7 @@
 #include "online/online.h"
 #include "patches/patches.h"
 #include "saves/saves.h"
+#include "ui/info_commands.h"
 #include "ui/presentation.h"
 
 namespace lk {
@@ -25,6 +26,7 @@ struct MainWindow : MainSurface {
   saves::Saves saves;
   patches::Patches patches;
   ui::Presentation presentation;
+  ui::InfoWindows info;
   editor::Editor editor;
   online::Online online;
 };

@@ -198,6 +198,29 @@ enum : int {
 };
 }  // namespace ok
 
+// Tutorial window controls and timer.
+namespace tw {
+enum : int {
+  动画框1 = 5001,  // the page's picture
+  标签1,           // the page's text
+  按钮_前,         // "上一页"
+  按钮_后,         // "下一页"
+  标签2,           // "n/4"
+  按钮_退出,       // "退出"
+  时钟1 = 1,       // the page-change fade
+};
+}  // namespace tw
+
+// Changelog window controls.
+namespace cl {
+enum : int {
+  标签1 = 5101,    // "Update info", on the frame of box-drawing characters
+  标签2,           // the product name
+  编辑框1,         // the version history
+  按钮1,           // "确认"
+};
+}  // namespace cl
+
 // Window classes, so the driver can tell our windows apart.
 inline constexpr const wchar_t* kMainClass = L"LarderkeepMain";
 inline constexpr const wchar_t* kPathDialogClass = L"LarderkeepPathSetup";
@@ -206,5 +229,7 @@ inline constexpr const wchar_t* kLimitDialogClass = L"LarderkeepBackupLimit";
 inline constexpr const wchar_t* kOneKeySetupClass = L"LarderkeepOneKeySetup";
 inline constexpr const wchar_t* kEditorClass = L"LarderkeepEditor";
 inline constexpr const wchar_t* kFeedbackClass = L"LarderkeepFeedback";
+inline constexpr const wchar_t* kTutorialClass = L"LarderkeepTutorial";
+inline constexpr const wchar_t* kChangelogClass = L"LarderkeepChangelog";
 
 }  // namespace lk

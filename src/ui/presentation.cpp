@@ -10,6 +10,7 @@
 #include "base/wintext.h"
 #include "online/core/online_settings.h"
 #include "online/internet.h"
+#include "ui/changelog_window.h"
 #include "ui/core/web_address.h"
 
 namespace lk::ui {
@@ -256,6 +257,7 @@ void ConvertAllTexts(Presentation& p) {
   EnumChildWindows(w, ConvertChild, 0);
   if (p.ui->menuBar) ConvertMenu(p.ui->menuBar);
   if (p.game && p.game->indicator) EnumChildWindows(p.game->indicator, ConvertChild, 0);
+  ConvertChangelogTexts(ChangelogWindow());
   SendMessageW(w, WM_SETREDRAW, TRUE, 0);
   RedrawWindow(w, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
   DrawMenuBar(w);

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/wintext.h"
 #include "support.h"
+#include "ui/changelog_window.h"
 
 namespace lk::test {
 namespace {
@@ -241,10 +242,16 @@ TEST_F(PresentationTest, SwitchingTheScriptTwiceRestoresEveryCaption) {
 
 TEST_F(PresentationTest, HalfTransparentWindowSwitchesScriptAtOnce) {
   OpenMain();
+  RunCommand(*mw, mi::更新日志);
+  HWND changelog = ui::ChangelogWindow();
+  ASSERT_NE(changelog, nullptr);
   RunCommand(*mw, mi::半透明模式);
   RunCommand(*mw, mi::正體字介面);
   EXPECT_FALSE(mw->TimerRunning(kScriptFadeOut));
   EXPECT_EQ(GetText(mw->Ctl(mw::按钮5)), "設置");
+  // An open changelog follows the switch.
+  EXPECT_EQ(GetText(GetDlgItem(changelog, cl::按钮1)), "確認");
+  DestroyWindow(changelog);
 }
 
 TEST_F(PresentationTest, StoredTraditionalScriptConvertsAtStartWithoutFading) {
