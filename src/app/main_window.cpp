@@ -72,6 +72,7 @@ MainWindow::MainWindow() {
   patches.ui = this;
   patches.game = &game;
   presentation.ui = this;
+  skin.ui = this;
   editor.ui = this;
   editor.game = &game;
   online.ui = this;
@@ -87,6 +88,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (patches::OnCommand(mw.patches, id, notify)) return;
   if (editor::OnCommand(mw.editor, id, notify)) return;
   if (online::OnCommand(mw.online, id, notify)) return;
+  if (ui::OnSkinCommand(mw.skin, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {

@@ -10,6 +10,7 @@
 #include "patches/patches.h"
 #include "saves/saves.h"
 #include "ui/presentation.h"
+#include "ui/skin.h"
 
 namespace lk {
 
@@ -25,6 +26,7 @@ struct MainWindow : MainSurface {
   saves::Saves saves;
   patches::Patches patches;
   ui::Presentation presentation;
+  ui::Skin skin;
   editor::Editor editor;
   online::Online online;
 };

@@ -7,13 +7,6 @@ namespace lk::ui {
 
 namespace set = settings;
 
-void SkinAtStart(Presentation& p) {
-  if (set::Get("Skin") == "1") {
-    p.ui->CheckMenu(mi::外观简约, true);
-    p.ui->CheckMenu(mi::外观默认, false);
-  }
-}
-
 void LayoutAtStart(Presentation& p) {
   if (set::Get("Layout") == "1") set::Del("Layout");
   if (set::Get("Layout").empty()) set::Set("Layout", "0");

@@ -10,7 +10,6 @@ struct Presentation {
 };
 
 // Start-up steps.
-void SkinAtStart(Presentation& p);             // Skin: the menu's check marks
 void LayoutAtStart(Presentation& p);           // Layout: always back to horizontal
 void HalfTransparentAtStart(Presentation& p);  // Alpha
 void WidenAtStart(Presentation& p);            // ADV
