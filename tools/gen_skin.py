@@ -9,19 +9,20 @@ import sys
 
 # In the order of skin::Colour.
 COLOURS = [
-    ("background", (234, 241, 248)),
-    ("text", (33, 43, 54)),
-    ("button face", (255, 255, 255)),
-    ("button hover", (221, 235, 250)),
-    ("button pressed", (186, 212, 240)),
-    ("button border", (122, 152, 186)),
-    ("button text", (24, 52, 84)),
-    ("disabled text", (150, 160, 172)),
-    ("group frame", (160, 186, 212)),
-    ("group title", (22, 96, 168)),
+    ("background", (232, 238, 246)),
+    ("text", (30, 41, 59)),
+    ("button face", (58, 120, 196)),
+    ("button hover", (86, 145, 216)),
+    ("button pressed", (36, 92, 160)),
+    ("button disabled", (214, 222, 232)),
+    ("button border", (36, 92, 160)),
+    ("button text", (255, 255, 255)),
+    ("disabled text", (128, 140, 156)),
+    ("group frame", (150, 176, 210)),
+    ("group title", (30, 90, 160)),
     ("edit background", (255, 255, 255)),
-    ("edit text", (33, 43, 54)),
-    ("accent", (0, 120, 215)),
+    ("edit text", (30, 41, 59)),
+    ("accent", (18, 56, 112)),
 ]
 BORDER_WIDTH, CORNER_RADIUS, TITLE_INDENT = 1, 3, 8
 

@@ -14,7 +14,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 0x534B4E;  // "SKN"
 constexpr const wchar_t* kHotProp = L"SkinH_EL.Hot";
 
-enum Kind : DWORD_PTR { kContainer = 1, kButton = 2 };
+enum Kind : DWORD_PTR { kContainer = 1, kButton = 2, kLabel = 3 };
 
 bool g_on = false;
 DWORD g_thread = 0;
@@ -43,6 +43,7 @@ LRESULT CALLBACK SkinProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 void Take(HWND hwnd) {
   DWORD_PTR kind = 0;
   if (ClassIs(hwnd, L"Button")) kind = kButton;
+  else if (ClassIs(hwnd, L"Static")) kind = kLabel;
   else if (IsContainer(hwnd)) kind = kContainer;
   if (!kind) return;
   if (SetWindowSubclass(hwnd, SkinProc, kSubclassId, kind)) SetPropW(hwnd, kSkinnedProp, (HANDLE)kind);
@@ -128,7 +129,10 @@ void PaintPushButton(HWND hwnd, HDC target) {
   bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 
   FillRect(dc, &rc, ParentFace(hwnd, dc));
-  COLORREF face = pressed ? C(skin::kButtonPressed) : hot && !disabled ? C(skin::kButtonHover) : C(skin::kButtonFace);
+  COLORREF face = disabled ? C(skin::kButtonDisabled)
+                  : pressed ? C(skin::kButtonPressed)
+                  : hot     ? C(skin::kButtonHover)
+                            : C(skin::kButtonFace);
   COLORREF border = (focused || isDefault) && !disabled ? C(skin::kAccent) : C(skin::kButtonBorder);
   HBRUSH faceBrush = CreateSolidBrush(face);
   HPEN pen = CreatePen(PS_INSIDEFRAME, g_look.borderWidth, border);
@@ -232,6 +236,34 @@ void PaintButton(HWND hwnd, HDC dc) {
   else PaintPushButton(hwnd, dc);
 }
 
+// Visible siblings overlapping hwnd: skinned push buttons (wantButtons) or labels.
+template <class Fn>
+void ForOverlapping(HWND hwnd, bool wantButtons, Fn fn) {
+  RECT mine;
+  GetWindowRect(hwnd, &mine);
+  for (HWND s = GetWindow(GetParent(hwnd), GW_CHILD); s; s = GetWindow(s, GW_HWNDNEXT)) {
+    if (s == hwnd || !IsWindowVisible(s) || !GetPropW(s, kSkinnedProp)) continue;
+    bool fits = wantButtons ? ClassIs(s, L"Button") && IsFlatButton(s) : ClassIs(s, L"Static");
+    RECT r, both;
+    GetWindowRect(s, &r);
+    if (fits && IntersectRect(&both, &r, &mine)) fn(s);
+  }
+}
+
+// Draws the button's image into the part of the label that lies over it.
+void PaintButtonOver(HWND button, HWND label) {
+  RECT b, l, both;
+  GetWindowRect(button, &b);
+  GetWindowRect(label, &l);
+  if (!IntersectRect(&both, &b, &l)) return;
+  HDC dc = GetDC(label);
+  if (!dc) return;
+  IntersectClipRect(dc, both.left - l.left, both.top - l.top, both.right - l.left, both.bottom - l.top);
+  SetViewportOrgEx(dc, b.left - l.left, b.top - l.top, nullptr);
+  PaintPushButton(button, dc);
+  ReleaseDC(label, dc);
+}
+
 // The system's button draws itself straight away on state changes; draw over it at once.
 void RepaintNow(HWND hwnd) {
   if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return;
@@ -239,6 +271,7 @@ void RepaintNow(HWND hwnd) {
   if (!dc) return;
   PaintButton(hwnd, dc);
   ReleaseDC(hwnd, dc);
+  if (!IsGroupBox(hwnd)) ForOverlapping(hwnd, false, [&](HWND label) { PaintButtonOver(hwnd, label); });
 }
 
 bool ChangesLook(UINT msg) {
@@ -262,6 +295,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(hwnd, &ps);
       PaintButton(hwnd, dc);
       EndPaint(hwnd, &ps);
+      if (!groupBox) ForOverlapping(hwnd, false, [&](HWND label) { PaintButtonOver(hwnd, label); });
       return 0;
     }
     case WM_PRINTCLIENT:
@@ -307,6 +341,14 @@ bool PlainFace(HWND hwnd) {
   return IsDefaultBrush((HBRUSH)face) && face;
 }
 
+// A label laid a few pixels over a push button: the button is drawn over the label's
+// part of it too, as siblings may clip each other's drawing.
+LRESULT LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT res = DefSubclassProc(hwnd, msg, wp, lp);
+  if (msg == WM_PAINT || msg == WM_SETTEXT) ForOverlapping(hwnd, true, [&](HWND button) { PaintButtonOver(button, hwnd); });
+  return res;
+}
+
 LRESULT ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
@@ -332,7 +374,11 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
   if (!g_on) return DefSubclassProc(hwnd, msg, wp, lp);
-  return kind == kButton ? ButtonProc(hwnd, msg, wp, lp) : ContainerProc(hwnd, msg, wp, lp);
+  switch (kind) {
+    case kButton: return ButtonProc(hwnd, msg, wp, lp);
+    case kLabel: return LabelProc(hwnd, msg, wp, lp);
+  }
+  return ContainerProc(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp) {

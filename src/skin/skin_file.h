@@ -17,6 +17,7 @@ enum Colour {
   kButtonFace,
   kButtonHover,
   kButtonPressed,
+  kButtonDisabled,
   kButtonBorder,
   kButtonText,
   kDisabledText,

@@ -32,7 +32,7 @@ COLORREF SkinColour(const std::string& skin, int n) {
   const auto* p = reinterpret_cast<const unsigned char*>(skin.data()) + 8 + 4 * n;
   return p[0] | (p[1] << 8) | (p[2] << 16);
 }
-constexpr int kBackground = 0, kText = 1, kButtonFace = 2;
+constexpr int kBackground = 0, kText = 1, kButtonFace = 2, kButtonDisabled = 5;
 
 template <class Fn>
 Fn Export(HMODULE lib, const char* name) {
@@ -207,9 +207,9 @@ TEST_F(SkinEngineTest, SkinnedControlsStillWork) {
   EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
   SendMessageW(check, BM_CLICK, 0, 0);
   EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  // A disabled button keeps its face and is drawn without crashing on the way.
+  // A disabled button shows it.
   EnableWindow(GetDlgItem(w, kPush), FALSE);
-  EXPECT_EQ(PixelOf(GetDlgItem(w, kPush), WM_PRINTCLIENT, 60, 27), SkinColour(skin, kButtonFace));
+  EXPECT_EQ(PixelOf(GetDlgItem(w, kPush), WM_PRINTCLIENT, 60, 27), SkinColour(skin, kButtonDisabled));
 }
 
 TEST_F(SkinEngineTest, DetachGivesWindowsTheirOwnLookBack) {
