@@ -19,6 +19,7 @@ enum Kind : DWORD_PTR { kContainer = 1, kButton = 2, kLabel = 3 };
 bool g_on = false;
 DWORD g_thread = 0;
 HHOOK g_hook = nullptr;
+DWORD g_threadHook = TLS_OUT_OF_INDEXES;  // the hook of a thread started after the attach
 skin::Look g_look{};
 HBRUSH g_background = nullptr;
 HBRUSH g_editBackground = nullptr;
@@ -430,10 +431,14 @@ extern "C" __declspec(dllexport) int WINAPI SkinH_AttachEx(const char* skinFile,
   skin::Look look;
   if (!skin::ParseLook(buf, got, look)) return kSkinBadFile;
   DWORD thread = GetCurrentThreadId();
-  if (g_on && thread != g_thread) return kSkinNoHook;  // one skinned thread per host
+  if (g_on && thread != g_thread) return kSkinNoHook;  // attached from one thread only
   if (!g_hook) {
     g_hook = SetWindowsHookExW(WH_CBT, CbtProc, nullptr, thread);
     if (!g_hook) return kSkinNoHook;
+    // Hooks of other threads point into this module: it stays loaded from now on.
+    HMODULE self;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&CbtProc), &self);
   }
   HBRUSH background = CreateSolidBrush((COLORREF)look.colour[skin::kBackground]);
   HBRUSH editBackground = CreateSolidBrush((COLORREF)look.colour[skin::kEditBackground]);
@@ -462,7 +467,25 @@ extern "C" __declspec(dllexport) int WINAPI SkinH_Detach() {
   return kSkinOk;
 }
 
-BOOL WINAPI DllMain(HINSTANCE inst, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(inst);
+// Threads started after the attach (a worker's message box) get the look as well.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      g_threadHook = TlsAlloc();
+      break;
+    case DLL_THREAD_ATTACH:
+      if (g_on && g_threadHook != TLS_OUT_OF_INDEXES)
+        TlsSetValue(g_threadHook, SetWindowsHookExW(WH_CBT, CbtProc, nullptr, GetCurrentThreadId()));
+      break;
+    case DLL_THREAD_DETACH:
+      if (g_threadHook != TLS_OUT_OF_INDEXES) {
+        if (HHOOK h = (HHOOK)TlsGetValue(g_threadHook)) UnhookWindowsHookEx(h);
+        TlsSetValue(g_threadHook, nullptr);
+      }
+      break;
+    case DLL_PROCESS_DETACH:
+      if (g_threadHook != TLS_OUT_OF_INDEXES) TlsFree(g_threadHook);
+      break;
+  }
   return TRUE;
 }

@@ -212,6 +212,24 @@ TEST_F(SkinEngineTest, SkinnedControlsStillWork) {
   EXPECT_EQ(PixelOf(GetDlgItem(w, kPush), WM_PRINTCLIENT, 60, 27), SkinColour(skin, kButtonDisabled));
 }
 
+TEST_F(SkinEngineTest, ThreadsStartedLaterTakeTheLookToo) {
+  ASSERT_EQ(AttachBytes(skin), kSkinOk);
+  bool skinned = false;
+  HANDLE worker = CreateThread(
+      nullptr, 0,
+      [](void* out) -> DWORD {
+        HWND w = MakeHost();
+        *static_cast<bool*>(out) = GetPropW(w, kSkinnedProp) && GetPropW(GetDlgItem(w, kPush), kSkinnedProp);
+        DestroyWindow(w);
+        return 0;
+      },
+      &skinned, 0, nullptr);
+  ASSERT_NE(worker, nullptr);
+  WaitForSingleObject(worker, INFINITE);
+  CloseHandle(worker);
+  EXPECT_TRUE(skinned);
+}
+
 TEST_F(SkinEngineTest, DetachGivesWindowsTheirOwnLookBack) {
   HWND w = Host();
   ASSERT_EQ(AttachBytes(skin), kSkinOk);
@@ -267,7 +285,7 @@ TEST_F(SkinFilesTest, SkinnedStartAttachesTheWrittenEngine) {
   SetSetting("Skin", "1");
   SetSetting("GameVersion", "11+");
   MainWindow& m = OpenMain();
-  HMODULE engine = GetModuleHandleW(L"SkinH_EL.dll");
+  HMODULE engine = GetModuleHandleW(W(written.engine).c_str());
   ASSERT_NE(engine, nullptr);
   EXPECT_NE(GetPropW(m.hwnd, kSkinnedProp), nullptr);
   EXPECT_NE(GetPropW(m.Ctl(mw::按钮_备份), kSkinnedProp), nullptr);
