@@ -8,6 +8,8 @@
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   // Whatever ends the program, the game is not left suspended or hidden.
   lk::game::InstallExitGuard();
+  // Before the main window: the skin step of its start-up loads these.
+  lk::ui::WriteSkinFiles();
   OleInitialize(nullptr);
   lk::MainWindow* mw = lk::CreateMainWindow(inst);
   int code = 0;

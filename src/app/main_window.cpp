@@ -74,6 +74,7 @@ MainWindow::MainWindow() {
   presentation.ui = this;
   presentation.game = &game;
   info.ui = this;
+  skin.ui = this;
   editor.ui = this;
   editor.game = &game;
   online.ui = this;
@@ -91,6 +92,7 @@ void RunCommand(MainWindow& mw, int id, int notify) {
   if (online::OnCommand(mw.online, id, notify)) return;
   if (ui::OnCommand(mw.presentation, id, notify)) return;
   if (notify == BN_CLICKED && ui::OnInfoCommand(mw.info, id)) return;
+  if (ui::OnSkinCommand(mw.skin, id, notify)) return;
 }
 
 void RunTimer(MainWindow& mw, int id) {

@@ -11,6 +11,7 @@
 #include "saves/saves.h"
 #include "ui/info_commands.h"
 #include "ui/presentation.h"
+#include "ui/skin.h"
 
 namespace lk {
 
@@ -27,6 +28,7 @@ struct MainWindow : MainSurface {
   patches::Patches patches;
   ui::Presentation presentation;
   ui::InfoWindows info;
+  ui::Skin skin;
   editor::Editor editor;
   online::Online online;
 };

@@ -2,6 +2,8 @@
 // table names the step it runs; the bodies live with their subsystems.
 #include "app/startup.h"
 
+#include "app/commands.h"
+
 #include "base/core/gbk.h"
 #include "base/prompt.h"
 #include "base/settings.h"
@@ -46,6 +48,8 @@ template <void (*Fn)(ui::Presentation&)>
 bool Ui(MainWindow& mw) { Fn(mw.presentation); return true; }
 template <void (*Fn)(online::Online&)>
 bool Online(MainWindow& mw) { Fn(mw.online); return true; }
+template <void (*Fn)(ui::Skin&)>
+bool Skin(MainWindow& mw) { Fn(mw.skin); return true; }
 
 bool SingleInstance(MainWindow& mw) {
   std::string self, folder;
@@ -109,12 +113,18 @@ bool GameRootAsker(MainWindow& mw) {
   return true;
 }
 
+bool SkinRestarter(MainWindow& mw) {
+  mw.skin.restart = [](MainSurface& main) { return ProgramRestart(static_cast<MainWindow&>(main), true); };
+  return true;
+}
+
 // In this order.
 const Step kStartupSteps[] = {
     SingleInstance,
     DataFolder,
     SettingsReadable,
-    Ui<ui::SkinAtStart>,
+    SkinRestarter,
+    Skin<ui::SkinAtStart>,
     StatusTimer,
     Saves<saves::CreatePathDialogAtStart>,
     Game<game::CreateIndicatorAtStart>,

@@ -309,13 +309,6 @@ bool OnTimer(Presentation& p, int id) {
   return false;
 }
 
-void SkinAtStart(Presentation& p) {
-  if (set::Get("Skin") == "1") {
-    p.ui->CheckMenu(mi::外观简约, true);
-    p.ui->CheckMenu(mi::外观默认, false);
-  }
-}
-
 void LayoutAtStart(Presentation& p) {
   if (set::Get("Layout") == "1") set::Del("Layout");
   if (set::Get("Layout").empty()) set::Set("Layout", "0");

@@ -29,7 +29,6 @@ void ScriptToggle(Presentation& p);            // "正體字介面  :D"
 void ConvertAllTexts(Presentation& p);
 
 // Start-up steps.
-void SkinAtStart(Presentation& p);             // Skin: the menu's check marks
 void LayoutAtStart(Presentation& p);           // Layout: always back to horizontal
 void HalfTransparentAtStart(Presentation& p);  // Alpha
 void WidenAtStart(Presentation& p);            // ADV

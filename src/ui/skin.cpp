@@ -1,0 +1,103 @@
+#include "ui/skin.h"
+
+#include <windows.h>
+
+#include "base/fileops.h"
+#include "base/prompt.h"
+#include "base/settings.h"
+#include "base/wintext.h"
+
+namespace lk::ui {
+
+namespace set = settings;
+
+namespace {
+
+constexpr int kEngineResource = 201;  // RCDATA, see resources.rc
+constexpr int kSkinResource = 202;
+
+// SkinH_EL.dll's export: skin file path (GBK), password (unused by our skins) → 0 on success.
+using AttachExFn = int(WINAPI*)(const char* skinFile, const char* password);
+
+// Where this run's files went; another run's files may sit elsewhere.
+SkinFiles g_written;
+
+std::string ResourceBytes(int id) {
+  HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_RCDATA);
+  HGLOBAL loaded = res ? LoadResource(nullptr, res) : nullptr;
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  DWORD size = res ? SizeofResource(nullptr, res) : 0;
+  return bytes ? std::string(static_cast<const char*>(bytes), size) : std::string();
+}
+
+// An identical file is left alone: another running copy may hold the engine loaded.
+bool PutFile(const std::string& path, const std::string& bytes) {
+  std::string existing;
+  if (ReadFileBytes(path, existing) && existing == bytes) return true;
+  return WriteFileAtomic(path, bytes);
+}
+
+std::string WriteFirst(const std::string& bytes, const std::string& first, const std::string& second) {
+  if (bytes.empty()) return "";
+  if (PutFile(first, bytes)) return first;
+  if (PutFile(second, bytes)) return second;
+  return "";
+}
+
+// Portable mode is decided later in the start-up: the data folder is the one under the
+// special folder until then, and the program's folder when that cannot be made.
+std::string DataFolderNow() {
+  std::string root = set::SpecialFolder() + "Quillfen";
+  CreateDir(root);
+  CreateDir(root + "\\Larderkeep");
+  return set::DataFolder();
+}
+
+std::string Existing(const std::string& recorded, const std::string& a, const std::string& b) {
+  if (!recorded.empty() && FileExists(recorded)) return recorded;
+  if (FileExists(a)) return a;
+  return FileExists(b) ? b : "";
+}
+
+void Choose(Skin& s, int id, int other, const char* value) {
+  if (s.ui->MenuChecked(id)) return;
+  s.ui->CheckMenu(id, true);
+  s.ui->CheckMenu(other, false);
+  set::Set("Skin", value);
+  if (AskOkCancel("更换成功。\r\n请重启程序以使其生效。\r\n按下确认钮将重启。", "") && s.restart) s.restart(*s.ui);
+}
+
+}  // namespace
+
+SkinFiles WriteSkinFiles() {
+  std::string exeFolder = set::ExeFolder() + "\\";
+  std::string data = DataFolderNow();
+  g_written.engine = WriteFirst(ResourceBytes(kEngineResource), exeFolder + kSkinEngineName, data + kSkinEngineName);
+  g_written.skin = WriteFirst(ResourceBytes(kSkinResource), data + kSkinFileName, exeFolder + kSkinFileName);
+  return g_written;
+}
+
+void SkinAtStart(Skin& s) {
+  if (set::Get("Skin") != "1") return;
+  std::string exeFolder = set::ExeFolder() + "\\";
+  std::string data = set::DataFolder();
+  std::string engine = Existing(g_written.engine, exeFolder + kSkinEngineName, data + kSkinEngineName);
+  std::string skin = Existing(g_written.skin, data + kSkinFileName, exeFolder + kSkinFileName);
+  // Kept loaded for the whole run: every window of the program is drawn through it.
+  HMODULE lib = engine.empty() ? nullptr : LoadLibraryW(W(engine).c_str());
+  auto attach = lib ? reinterpret_cast<AttachExFn>(reinterpret_cast<void*>(GetProcAddress(lib, "SkinH_AttachEx")))
+                    : nullptr;
+  if (attach) attach(skin.c_str(), "");
+  s.ui->CheckMenu(mi::外观简约, true);
+  s.ui->CheckMenu(mi::外观默认, false);
+}
+
+bool OnSkinCommand(Skin& s, int id, int) {
+  switch (id) {
+    case mi::外观默认: Choose(s, id, mi::外观简约, "0"); return true;
+    case mi::外观简约: Choose(s, id, mi::外观默认, "1"); return true;
+  }
+  return false;
+}
+
+}  // namespace lk::ui

@@ -1,0 +1,35 @@
+#pragma once
+// The skinned look: the engine files written at every start, the engine attached at
+// start-up when `Skin` is "1", and the "程序外观" commands.
+#include <string>
+
+#include "base/main_surface.h"
+
+namespace lk::ui {
+
+struct Skin {
+  MainSurface* ui = nullptr;
+  // The program restart with the main window's title cleared; the program installs it.
+  bool (*restart)(MainSurface& main) = nullptr;
+};
+
+inline constexpr const char* kSkinEngineName = "SkinH_EL.dll";
+inline constexpr const char* kSkinFileName = "kiss.she";
+
+// Where this run wrote the two files (empty when a write failed).
+struct SkinFiles {
+  std::string engine, skin;
+};
+
+// Before the main window exists: the engine beside the program (the data folder when the
+// program's folder is not writable), the skin into the data folder (the program's folder
+// when the data folder cannot be made). Failures leave the program plain.
+SkinFiles WriteSkinFiles();
+
+// Start-up step: attaches the engine when `Skin` is "1" and moves the menu's check mark.
+void SkinAtStart(Skin& s);
+
+// "默认" and "简约"; false for other ids.
+bool OnSkinCommand(Skin& s, int id, int notify);
+
+}  // namespace lk::ui
