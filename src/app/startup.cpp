@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/wintext.h"
 #include "game/process.h"
+#include "patches/mod_install.h"
 
 namespace lk {
 
@@ -111,6 +112,7 @@ bool GameRootAsker(MainWindow& mw) {
 
 // In this order.
 const Step kStartupSteps[] = {
+    Patches<patches::FindRarAtStart>,  // before anything of the window is shown
     SingleInstance,
     DataFolder,
     SettingsReadable,
@@ -122,8 +124,10 @@ const Step kStartupSteps[] = {
     Game<game::PlacePanelAtStart>,
     Online<online::UpdateStepsAtStart>,
     Patches<patches::FoldNoticeAtStart>,
+    Patches<patches::ModsTempAtStart>,
     Position,
     Title,
+    Patches<patches::DropTargetAtStart>,
     Game<game::KeyBoxesToFrontAtStart>,
     Saves<saves::ResetCountdownsAtStart>,
     GameRootAsker,
