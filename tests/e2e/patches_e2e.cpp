@@ -114,7 +114,7 @@ TEST_F(PatchesE2E, FolderAndZipDraggedOntoTheDropAreaAreInstalled) {
   EXPECT_EQ(Bytes(root + "\\mods\\ZipMod\\modinfo.lua"), "name = \"zip\"");
   EXPECT_EQ(Bytes(root + "\\mods\\modsettings.lua"),
             "\r\nModManager:AddMod(\"Folder Mod\")\r\nModManager:AddMod(\"ZipMod\")");
-  EXPECT_FALSE(IsDir(DataFolder() + "mods_tmp"));
+  EXPECT_FALSE(IsDir(DataFolder() + "\\mods_tmp"));
   // Three seconds later the prompt is back.
   EXPECT_TRUE(WaitFor([&] { return Text(label) == kPrompt; }, 20000)) << Text(label);
 
@@ -174,6 +174,7 @@ TEST_F(PatchesE2E, KeepSaveInstalledAfterItsNotice) {
   ASSERT_TRUE(notice);
   EXPECT_EQ(Text(notice), "注意事项");
   Answer(notice, IDOK);
+  WaitFor([&] { return !IsWindow(notice); });
   Expect(app, "嵌入成功。", IDOK);
   EXPECT_EQ(Bytes(Scripts() + "gamelogic.lua"),
             "function OnPlayerDeath()\n"
@@ -182,7 +183,7 @@ TEST_F(PatchesE2E, KeepSaveInstalledAfterItsNotice) {
             "\tend\n"
             "end\n"
             "\r\n--larderkeepGameVerCheck_CEF\r\n");
-  EXPECT_EQ(Bytes(DataFolder() + "CancelEraseFile.bak"), "\n\t\tSaveGameIndex:EraseCurrent()\n");
+  EXPECT_EQ(Bytes(DataFolder() + "\\CancelEraseFile.bak"), "\n\t\tSaveGameIndex:EraseCurrent()\n");
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(app.WaitExit());

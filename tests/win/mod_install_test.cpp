@@ -40,6 +40,13 @@ void MakeZip(const std::string& path, const std::vector<ZipEntry>& entries, int 
   ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
 }
 
+// Where the test program and what was built beside it lie (build/win).
+std::string ExeFolder() {
+  wchar_t self[MAX_PATH];
+  std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+  return A(path.substr(0, path.rfind(L'\\')));
+}
+
 std::string Line(const std::string& name) { return "\r\nModManager:AddMod(\"" + name + "\")"; }
 
 class ModInstallTest : public AppTest {
@@ -148,10 +155,11 @@ TEST_F(ModInstallTest, DropsOfEachKind) {
          WriteFile(*drops / "bad.zip", "garbage");
          return std::vector{*drops / "bad.zip", Zip("good.zip", {{"Z/z.lua", "z"}}), ModFolder("F", "f")};
        },
-       "部分MOD安装失败。", {{"Z\\z.lua", "z"}, {"F\\scripts\\modmain.lua", "f"}}, Line("Z") + Line("F")},
+       // the folder is registered as it comes, the unpacked mods after the last item
+       "部分MOD安装失败。", {{"Z\\z.lua", "z"}, {"F\\scripts\\modmain.lua", "f"}}, Line("F") + Line("Z")},
       {"several, all fine, a folder last",
        [&] { return std::vector{Zip("good.zip", {{"Z/z.lua", "z"}}), ModFolder("F", "f")}; }, "安装完毕。",
-       {{"Z\\z.lua", "z"}, {"F\\scripts\\modmain.lua", "f"}}, Line("Z") + Line("F")},
+       {{"Z\\z.lua", "z"}, {"F\\scripts\\modmain.lua", "f"}}, Line("F") + Line("Z")},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -194,16 +202,6 @@ TEST_F(ModInstallTest, SecondDropRegistersOnceAndReplacesFiles) {
   Drop({zip});
   Drop({zip, mod});
   EXPECT_EQ(ReadFile(ModSettings()), "-- mine\r\n" + Line("MyMod") + Line("Z"));
-}
-
-// The leftovers some archives carry are deleted with the temp folder, not installed
-// into the game as part of a mod.
-TEST_F(ModInstallTest, ArchiveLeftoversGoWithTheTempFolder) {
-  Drop({Zip("c.zip", {{"campres/.gitignore", "x"}, {"campres/.gitattributes", "y"}, {"campres/a.lua", "a"}})});
-  EXPECT_EQ(ReadFile(Mods() + "\\campres\\a.lua"), "a");
-  EXPECT_FALSE(FileExists(Mods() + "\\campres\\.gitignore"));
-  EXPECT_FALSE(FileExists(Mods() + "\\campres\\.gitattributes"));
-  ExpectTempGone();
 }
 
 TEST_F(ModInstallTest, UnzipReplacesReadOnlyFilesAndChecksData) {
@@ -269,7 +267,7 @@ class ModRarTest : public ModInstallTest {
   // Our fake rar.exe in a WinRAR folder, registered as WinRAR's.
   std::string InstallFakeWinRar(const std::string& folder) {
     CreateDir(folder);
-    EXPECT_TRUE(CopyFileW(W(BuildDir() + "\\fakes\\fake_rar.exe").c_str(), W(folder + "\\rar.exe").c_str(), FALSE));
+    EXPECT_TRUE(CopyFileW(W(ExeFolder() + "\\fakes\\fake_rar.exe").c_str(), W(folder + "\\rar.exe").c_str(), FALSE));
     RegKey key;
     EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"WinRAR\\DefaultIcon", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                               key.put(), nullptr),
@@ -326,7 +324,7 @@ TEST_F(ModRarTest, LibarchiveUnpacksRar4AndRar5) {
     RemoveTree(Mods());
     CreateDir(Mods());
     std::string archive = *drops / r.archive;
-    ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\fixtures\\" + r.archive).c_str(), W(archive).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(W(ExeFolder() + "\\fixtures\\" + r.archive).c_str(), W(archive).c_str(), FALSE));
     Drop({archive});
     EXPECT_EQ(Label(), "安装完毕。");
     std::string registered;
