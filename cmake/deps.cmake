@@ -1,5 +1,5 @@
 # Static Windows libraries built by scripts/deps.sh into LK_DEPS_DIR.
-# Defines deps::zlib, deps::minizip, deps::png, deps::jpeg and deps::curl.
+# Defines deps::zlib, deps::minizip, deps::png, deps::jpeg, deps::curl and deps::archive.
 
 if(NOT LK_DEPS_DIR)
   message(FATAL_ERROR "LK_DEPS_DIR is not set (prefix of scripts/deps.sh)")
@@ -26,4 +26,7 @@ if(NOT TARGET deps::zlib)
   # SMTP over Schannel: the system libraries it calls come along.
   lk_deps_import(deps::curl libcurl.a ws2_32 crypt32 secur32 bcrypt advapi32)
   set_property(TARGET deps::curl PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+  # RAR4 and RAR5 mods when WinRAR is missing.
+  lk_deps_import(deps::archive libarchive.a advapi32)
+  set_property(TARGET deps::archive PROPERTY INTERFACE_COMPILE_DEFINITIONS LIBARCHIVE_STATIC)
 endif()

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Cross-builds the static Windows libraries Larderkeep links against: zlib (+ minizip from its
-# contrib/), libpng, libjpeg-turbo and libcurl (SMTP only, Schannel TLS), from Debian 12's
-# source packages, with MinGW-w64.
+# contrib/), libpng, libjpeg-turbo, libcurl (SMTP only, Schannel TLS) and libarchive (read side,
+# for RAR4 and RAR5 mods), from Debian 12's source packages, with MinGW-w64.
 #
 #   scripts/deps.sh <prefix-dir>      e.g. scripts/deps.sh build/deps
 #
-# Result: <prefix-dir>/include, <prefix-dir>/lib (libz.a libminizip.a libpng16.a libjpeg.a libcurl.a).
+# Result: <prefix-dir>/include, <prefix-dir>/lib (libz.a libminizip.a libpng16.a libjpeg.a libcurl.a
+# libarchive.a), and <prefix-dir>/test-data (RAR archives of libarchive's own test suite).
 # Runs as root (it may add a deb-src entry and install build tools). Does nothing when
 # <prefix-dir>/.stamp matches DEPS_VERSION; change DEPS_VERSION to force a rebuild.
 set -euo pipefail
 shopt -s inherit_errexit
 
-DEPS_VERSION="larderkeep-deps 2: bookworm zlib+minizip libpng1.6 libjpeg-turbo curl(smtp,schannel), static x86_64-w64-mingw32"
+DEPS_VERSION="larderkeep-deps 3: bookworm zlib+minizip libpng1.6 libjpeg-turbo curl(smtp,schannel) libarchive(rar), static x86_64-w64-mingw32"
 
 if [[ $# -ne 1 ]]; then
     echo "usage: $0 <prefix-dir>" >&2
@@ -35,7 +36,7 @@ src="$prefix/src"
 bld="$prefix/build"
 
 # Start from scratch: a stale stamp means the recipe changed. Only our own subdirectories go.
-rm -rf "$prefix/include" "$prefix/lib" "$src" "$bld" "$prefix/.stamp"
+rm -rf "$prefix/include" "$prefix/lib" "$prefix/test-data" "$src" "$bld" "$prefix/.stamp"
 mkdir -p "$prefix/include/minizip" "$prefix/lib" "$src" "$bld"
 : >"$log"
 
@@ -129,7 +130,7 @@ add_deb_src() {
     shopt -u nullglob
 }
 
-src_pkgs=(zlib libpng1.6 libjpeg-turbo curl)
+src_pkgs=(zlib libpng1.6 libjpeg-turbo curl libarchive)
 if ! have_bookworm_src; then
     echo "+ adding deb-src entries for bookworm" >>"$log"
     add_deb_src
@@ -252,6 +253,34 @@ install -m 644 "$curl_lib" "$prefix/lib/libcurl.a"
 mkdir -p "$prefix/include/curl"
 install -m 644 "$src/curl/include/curl/"*.h "$prefix/include/curl/"
 report libcurl curl libcurl.a
+
+# --- libarchive -------------------------------------------------------------------------------
+# Unpacks rar mods when WinRAR is not installed. Its RAR readers need no other library, so every
+# optional one (compression, crypto, XML, regex, iconv) and the command-line tools stay off.
+unpack libarchive libarchive
+la_off=()
+for opt in OPENSSL MBEDTLS NETTLE LIBB2 LZ4 LZO LZMA ZSTD ZLIB BZip2 LIBXML2 EXPAT PCREPOSIX LIBGCC \
+           CNG TAR CPIO CAT XATTR ACL ICONV TEST INSTALL WERROR; do
+    la_off+=(-DENABLE_$opt=OFF)
+done
+run cmake -S "$src/libarchive" -B "$bld/libarchive" "${cmake_common[@]}" -DPOSIX_REGEX_LIB=NONE "${la_off[@]}"
+run cmake --build "$bld/libarchive" --target archive_static -j "$jobs"
+install -m 644 "$bld/libarchive/libarchive/libarchive_static.a" "$prefix/lib/libarchive.a"
+install -m 644 "$src/libarchive/libarchive/archive.h" "$src/libarchive/libarchive/archive_entry.h" \
+    "$prefix/include/"
+report libarchive libarchive libarchive.a
+# Real RAR4 and RAR5 archives for the tests (Debian has no program that writes RAR).
+mkdir -p "$prefix/test-data"
+for pair in rar4:test_read_format_rar rar5:test_read_format_rar5_extra_field_version; do
+    run python3 -c 'import binascii, sys
+out = bytearray()
+for line in open(sys.argv[1], "rb").read().splitlines()[1:]:
+    if line.strip() == b"end":
+        break
+    if line:
+        out += binascii.a2b_uu(line)
+open(sys.argv[2], "wb").write(out)' "$src/libarchive/libarchive/test/${pair#*:}.rar.uu" "$prefix/test-data/${pair%%:*}.rar"
+done
 
 # Object files and unpacked trees are not needed any more; keep the downloaded packages.
 rm -rf "$bld" "$src"/*/

@@ -9,6 +9,7 @@
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
+#include "patches/mod_install.h"
 
 namespace lk {
 
@@ -48,6 +49,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
+      patches::RevokeDropTarget(mw->patches);
       saves::DestroyWindows(mw->saves);
       game::DestroyWindows(mw->game);
       mw->hwnd = nullptr;

@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "base/wintext.h"
 #include "game/process.h"
+#include "patches/mod_install.h"
 
 namespace lk {
 
@@ -120,6 +121,7 @@ bool SkinRestarter(MainWindow& mw) {
 
 // In this order.
 const Step kStartupSteps[] = {
+    Patches<patches::FindRarAtStart>,  // before anything of the window is shown
     SingleInstance,
     DataFolder,
     SettingsReadable,
@@ -132,8 +134,10 @@ const Step kStartupSteps[] = {
     Game<game::PlacePanelAtStart>,
     Online<online::UpdateStepsAtStart>,
     Patches<patches::FoldNoticeAtStart>,
+    Patches<patches::ModsTempAtStart>,
     Position,
     Title,
+    Patches<patches::DropTargetAtStart>,
     Game<game::KeyBoxesToFrontAtStart>,
     Saves<saves::ResetCountdownsAtStart>,
     GameRootAsker,

@@ -4,6 +4,7 @@
 #include "base/ids.h"
 #include "base/wintext.h"
 #include "game/process.h"
+#include "patches/mod_install.h"
 
 namespace lk::patches {
 
@@ -26,6 +27,7 @@ bool OnTimer(Patches& p, int id) {
   switch (id) {
     case kOneKeyStep: NoticeGrowTick(p); return true;
     case kOneKeyStep2: NoticeShrinkTick(p); return true;
+    case kDropCaptionReset: DropCaptionResetTick(p); return true;
   }
   return false;
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The script patches subsystem: one-key save, keep-save-after-death and the mod installer
 // change the game's own scripts under the game root.
+#include <ole2.h>
+
+#include <string>
+
 #include "base/main_surface.h"
 #include "game/game.h"
 
@@ -10,6 +14,11 @@ struct Patches {
   MainSurface* ui = nullptr;
   game::Game* game = nullptr;  // the game root, and the ensure-game-root step
   int noticeSteps = 16;        // the slot-change label's animation counter
+
+  // The mod installer.
+  std::string rarPath;         // WinRAR's rar.exe, empty when it was not found
+  std::string modsTemp;        // data folder + mods_tmp, where archives are unpacked
+  IDropTarget* 拖放对象1 = nullptr;  // registered on the main window for "MOD自动安装"
 };
 
 // Buttons and timers of the patches subsystem; false when the id is not its own.

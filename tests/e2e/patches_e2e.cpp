@@ -1,0 +1,193 @@
+// The script patches of the real program, driven from outside: mods dragged onto
+// "MOD自动安装" with OLE drag and drop, the one-key save through its setup window, and
+// keep-save with its notice.
+#include <windows.h>
+
+#include <minizip/zip.h>
+#include <minizip/iowin32.h>
+#include <ole2.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/fileops.h"
+#include "base/ids.h"
+#include "base/wintext.h"
+#include "common/hdrop.h"
+#include "e2e/driver.h"
+
+namespace lk::e2e {
+namespace {
+
+const std::string kPrompt = "将需要添加的MOD拖入这里";
+
+void PutFile(const std::string& path, const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(path, bytes)) << path; }
+std::string Bytes(const std::string& path) {
+  std::string s;
+  ReadFileBytes(path, s);
+  return s;
+}
+
+class PatchesE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OleInitialize(nullptr);
+    ResetDataFolder();
+    wchar_t tmp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, tmp);
+    root = A(tmp) + "lk e2e patches " + std::to_string(GetCurrentProcessId());
+    RemoveTree(root);
+    for (const char* sub : {"", "\\bin", "\\data", "\\data\\scripts", "\\mods", "\\drops"}) CreateDir(root + sub);
+    ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(),
+                          W(root + "\\bin\\dontstarve_steam.exe").c_str(), FALSE));
+    WriteSetting("GamePath", root);
+    WriteSetting("GameVersion", "11+");
+  }
+  void TearDown() override {
+    RemoveTree(root);
+    ResetDataFolder();
+    OleUninitialize();
+  }
+
+  HWND StartMain(App& app) {
+    if (!app.Start()) return nullptr;
+    HWND main = nullptr;
+    WaitFor([&] { return (main = app.Main()) && IsWindowVisible(main); });
+    return main;
+  }
+  // Answers the next message box of the program, which must say `text`.
+  void Expect(App& app, const std::string& text, int button) {
+    HWND box = app.WaitMessageBox();
+    ASSERT_TRUE(box) << "no message box for " << text;
+    EXPECT_EQ(MessageText(box), text);
+    Answer(box, button);
+    WaitFor([&] { return !IsWindow(box); });
+  }
+  std::string Scripts() const { return root + "\\data\\scripts\\"; }
+
+  std::string root;
+};
+
+TEST_F(PatchesE2E, FolderAndZipDraggedOntoTheDropAreaAreInstalled) {
+  std::string folder = root + "\\drops\\Folder Mod";
+  CreateDir(folder);
+  PutFile(folder + "\\modinfo.lua", "name = \"folder\"");
+  std::string zip = root + "\\drops\\zipped.zip";
+  {
+    zlib_filefunc64_def io;
+    fill_win32_filefunc64W(&io);
+    std::wstring wzip = W(zip);
+    zipFile z = zipOpen2_64(wzip.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
+    ASSERT_NE(z, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(z, "ZipMod/modinfo.lua", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, "name = \"zip\"", 12), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+  }
+
+  App app;
+  HWND main = StartMain(app);
+  ASSERT_TRUE(main);
+  HWND label = Control(main, mw::标签8);
+  EXPECT_EQ(Text(label), kPrompt);
+
+  // The player drags both from the shell and lets go over the prompt.
+  SetForegroundWindow(main);
+  RECT r;
+  GetWindowRect(label, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  IDataObject* data = test::NewHdropData({W(folder), W(zip)});
+  IDropSource* source = test::NewDroppingSource();
+  DWORD effect = DROPEFFECT_NONE;
+  HRESULT hr = DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+  source->Release();
+  data->Release();
+  EXPECT_EQ(hr, DRAGDROP_S_DROP);
+  EXPECT_EQ(effect, (DWORD)DROPEFFECT_COPY);
+
+  EXPECT_TRUE(WaitFor([&] { return Text(label) == "安装完毕。"; })) << Text(label);
+  EXPECT_EQ(Bytes(root + "\\mods\\Folder Mod\\modinfo.lua"), "name = \"folder\"");
+  EXPECT_EQ(Bytes(root + "\\mods\\ZipMod\\modinfo.lua"), "name = \"zip\"");
+  EXPECT_EQ(Bytes(root + "\\mods\\modsettings.lua"),
+            "\r\nModManager:AddMod(\"Folder Mod\")\r\nModManager:AddMod(\"ZipMod\")");
+  EXPECT_FALSE(IsDir(DataFolder() + "\\mods_tmp"));
+  // Three seconds later the prompt is back.
+  EXPECT_TRUE(WaitFor([&] { return Text(label) == kPrompt; }, 20000)) << Text(label);
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+TEST_F(PatchesE2E, OneKeySaveInstalledThroughItsSetupWindowAndUninstalled) {
+  const std::string original = "require(\"mods\")\n\nlocal function Start()\nend\n\nStart()\n";
+  PutFile(Scripts() + "main.lua", original);
+  App app;
+  HWND main = StartMain(app);
+  ASSERT_TRUE(main);
+
+  Click(Control(main, mw::按钮_嵌入));
+  HWND setup = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (setup = app.Window(kOneKeySetupClass, true)) != nullptr; }));
+  SendMessageW(Control(setup, ok::组合框_OKS), CB_SETCURSEL, 4, 0);  // F5
+  Click(Control(setup, ok::单选框2));                                // "11版及以下"
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(Control(setup, ok::单选框2), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  Click(Control(setup, ok::按钮1));  // "确认嵌入"
+  Expect(app, "嵌入成功。", IDOK);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(setup); }));
+
+  std::string script = Bytes(Scripts() + "OneKeySave.lua");
+  EXPECT_NE(script.find("KEY_F5"), std::string::npos) << script;
+  EXPECT_NE(script.find("latest"), std::string::npos) << script;
+  EXPECT_EQ(Bytes(Scripts() + "main.lua"), original + "\r\nrequire(\"OneKeySave\");\r\n");
+  EXPECT_EQ(Bytes(Scripts() + "main.ManagerBak"), original);
+
+  Click(Control(main, mw::按钮_卸载));
+  Expect(app, "确定卸载?", IDOK);
+  Expect(app, "卸载成功。", IDOK);
+  std::string after = Bytes(Scripts() + "main.lua");
+  EXPECT_EQ(after.find("OneKeySave"), std::string::npos) << after;
+  EXPECT_EQ(after.substr(0, original.size()), original);
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+TEST_F(PatchesE2E, KeepSaveInstalledAfterItsNotice) {
+  const std::string logic =
+      "function OnPlayerDeath()\n"
+      "\tif SaveGameIndex:GetCurrentMode() == \"survival\" then\n"
+      "\t\tSaveGameIndex:EraseCurrent()\n"
+      "\telse\n"
+      "\tend\n"
+      "end\n";
+  PutFile(Scripts() + "gamelogic.lua", logic);
+  App app;
+  HWND main = StartMain(app);
+  ASSERT_TRUE(main);
+
+  Click(Control(main, mw::按钮_嵌入2));
+  HWND notice = app.WaitMessageBox();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(Text(notice), "注意事项");
+  Answer(notice, IDOK);
+  WaitFor([&] { return !IsWindow(notice); });
+  Expect(app, "嵌入成功。", IDOK);
+  EXPECT_EQ(Bytes(Scripts() + "gamelogic.lua"),
+            "function OnPlayerDeath()\n"
+            "\tif SaveGameIndex:GetCurrentMode() == \"survival\" then\r\n\r\n--CancelFileErase\r\n\r\n"
+            "\telse\n"
+            "\tend\n"
+            "end\n"
+            "\r\n--larderkeepGameVerCheck_CEF\r\n");
+  EXPECT_EQ(Bytes(DataFolder() + "\\CancelEraseFile.bak"), "\n\t\tSaveGameIndex:EraseCurrent()\n");
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+}  // namespace
+}  // namespace lk::e2e
