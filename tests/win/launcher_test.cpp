@@ -286,6 +286,7 @@ TEST_F(LauncherTest, StartsTheGameInItsOwnFolderAndEnds) {
     ASSERT_NE(launcherPid, 0u);
 
     ASSERT_TRUE(WaitForFile(bin + L"\\fake_cwd.txt")) << "the game in the bin folder never ran";
+    ASSERT_TRUE(WaitForFile(bin + L"\\fake_pid.txt"));  // written just after the working folder
     DWORD gamePid = std::stoul(ReadBytes(bin + L"\\fake_pid.txt"));
     Track(gamePid);
 
@@ -371,10 +372,19 @@ class FakeGameTest : public LauncherTest {
     return ctx.found;
   }
 
-  unsigned long Heartbeat() {
-    std::string s = ReadBytes(dir_ + L"\\fake_heartbeat.txt");
-    return s.empty() ? 0 : std::stoul(s);
+  // The fake game rewrites its files while they are read: an empty or partial read is 0.
+  static unsigned long Number(const std::string& s) {
+    if (s.empty() || s.find_first_not_of("0123456789\r\n") != std::string::npos) return 0;
+    return std::strtoul(s.c_str(), nullptr, 10);
   }
+
+  unsigned long NumberIn(const wchar_t* file) {
+    unsigned long n = 0;
+    for (DWORD waited = 0; waited < kPatienceMs && !(n = Number(ReadBytes(dir_ + file))); waited += 20) Sleep(20);
+    return n;
+  }
+
+  unsigned long Heartbeat() { return Number(ReadBytes(dir_ + L"\\fake_heartbeat.txt")); }
 
   bool WaitForHeartbeatAbove(unsigned long value) {
     for (DWORD waited = 0; waited < kPatienceMs; waited += 20) {
@@ -390,7 +400,7 @@ class FakeGameTest : public LauncherTest {
 TEST_F(FakeGameTest, RecordsBesideItselfStopsWhenSuspendedAndLogsInput) {
   DWORD pid = StartFake(L"");
   ASSERT_NE(pid, 0u);
-  EXPECT_EQ(std::stoul(ReadBytes(dir_ + L"\\fake_pid.txt")), pid);
+  EXPECT_EQ(NumberIn(L"\\fake_pid.txt"), pid);
   EXPECT_TRUE(SamePath(Widen(ReadBytes(dir_ + L"\\fake_cwd.txt")), elsewhere_));
   EXPECT_FALSE(Exists(elsewhere_ + L"\\fake_cwd.txt"));
 
