@@ -20,15 +20,13 @@ namespace {
 
 // The notice's own timers.
 constexpr UINT_PTR kFadeTimer = 1;
-constexpr UINT kFadePeriodMs = 10;
 constexpr UINT_PTR kPlaceTimer = 2;
-constexpr UINT kPlacePeriodMs = 1;
 constexpr int kLabelId = 1;
 
 std::int64_t NowMs() { return (std::int64_t)GetTickCount64(); }
 
 void StartFade(Game& g) {
-  if (g.indicator) SetTimer(g.indicator, kFadeTimer, kFadePeriodMs, nullptr);
+  if (g.indicator) SetTimer(g.indicator, kFadeTimer, kNoticeFadePeriodMs, nullptr);
 }
 
 void OnEnableBox(Game& g) {
@@ -51,24 +49,26 @@ void ClickTick(Game& g) {
     for (const ClickMessage& m : kClickMessages) PostMessageW(game, m.message, m.wParam, at);
 }
 
-// Whether the foreground window belongs to the game. The answer is kept for as long as
-// the same window of the same process stays in front: the 1 ms tick would otherwise walk
-// the process list a thousand times a second.
+// Whether the foreground window belongs to the game. Asked again only when another window
+// comes to the front (a window belongs to one process for life): the 1 ms tick would
+// otherwise ask Wine's server, or walk the process list, a thousand times a second.
 bool ForegroundIsGame(Game& g) {
   HWND front = GetForegroundWindow();
-  HWND top = front ? GetAncestor(front, GA_ROOT) : nullptr;
-  DWORD pid = 0;
-  if (top) GetWindowThreadProcessId(top, &pid);
-  if (top != g.lastForeground || pid != g.lastForegroundPid) {
-    g.lastForeground = top;
-    g.lastForegroundPid = pid;
+  if (front != g.lastForeground) {
+    g.lastForeground = front;
+    HWND top = front ? GetAncestor(front, GA_ROOT) : nullptr;
+    DWORD pid = 0;
+    if (top) GetWindowThreadProcessId(top, &pid);
     g.foregroundIsGame = pid && IndicatorShownFor(proc::ExeNameOf(pid));
   }
   return g.foregroundIsGame;
 }
 
 void OnPlaceTick(Game& g, HWND notice) {
-  if (g.fade.alpha != 0 && g.gameWindow && g.ui->hwnd) {
+  // At alpha 0 the notice cannot be seen, wherever it is and shown or not: nothing to
+  // place and nobody to ask about the foreground (the idle program runs this tick too).
+  if (g.fade.alpha == 0) return;
+  if (g.gameWindow && g.ui->hwnd) {
     RECT own, ownClient, game, now;
     GetWindowRect(g.ui->hwnd, &own);
     GetClientRect(g.ui->hwnd, &ownClient);
@@ -165,7 +165,7 @@ void CreateIndicatorAtStart(Game& g) {
   SetLayeredAlpha(g.indicator, 0, true);
   ShowWindow(g.indicator, SW_SHOWNOACTIVATE);
   StartFade(g);
-  SetTimer(g.indicator, kPlaceTimer, kPlacePeriodMs, nullptr);
+  SetTimer(g.indicator, kPlaceTimer, kNoticePlacePeriodMs, nullptr);
 }
 
 void AutoClickSwitchAtStart(Game& g) {

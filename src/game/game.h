@@ -45,7 +45,6 @@ struct Game {
   IndicatorFade fade;          // of the click notice
   HWND indicator = nullptr;    // the auto-clicker's notice
   HWND lastForeground = nullptr;  // foreground window the notice last looked at
-  DWORD lastForegroundPid = 0;
   bool foregroundIsGame = false;
 };
 

@@ -164,7 +164,8 @@ void RestartOffer(Game& g, const std::string& text) {
 
 void GameStatePoll(Game& g) {
   RunOnUi([&] {
-    bool running = proc::Exists(kGameExe);
+    // While the captured window lives its game runs: no process list to walk every tick.
+    bool running = (g.gameWindow && IsWindow(g.gameWindow)) || proc::Exists(kGameExe);
     if (running && !g.gameSeen) {
       // Once per game process, even when it shows no window yet.
       g.gameWindow = proc::FindWindowOf(kGameExe);

@@ -19,8 +19,6 @@ namespace set = settings;
 
 namespace {
 
-constexpr UINT kPollerPeriodMs = 10;
-
 // The controls of each key setting, in the order of kHotkeySettings.
 struct KeyControls {
   HotkeyAction action;
@@ -166,7 +164,7 @@ void RegisterAllHotkeys(Game& g) {
   // Started by the first key and never stopped while the main window lives.
   if (g.hotkeys.PollerNeeded() && !g.poller) {
     g_polled = &g;
-    g.poller = SetTimer(nullptr, 0, kPollerPeriodMs, PollerProc);
+    g.poller = SetTimer(nullptr, 0, kHotkeyPollMs, PollerProc);
   }
 }
 
@@ -178,8 +176,7 @@ void StopHotkeyPoller(Game& g) {
 
 void PollHotkeysOnce(Game& g) {
   // Only the registered keys and the four modifiers are read: all the detector looks at.
-  KeySample sample;
-  for (int vk : KeysToSample(g.hotkeys)) sample.down[vk] = (GetAsyncKeyState(vk) & 0x8000) != 0;
+  KeySample sample = SampleKeys(g.hotkeys, [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; });
   for (const FiredHotkey& f : PollHotkeys(g.hotkeys, sample)) {
     // A slow action (a restart, an encoding) must not hold up the sampling.
     auto* firing = new Firing{&g, f.action};
