@@ -5,6 +5,7 @@
 // RunOnUi.
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 #include "base/main_surface.h"
@@ -39,6 +40,8 @@ struct Game {
 
   HotkeyTable hotkeys;
   UINT_PTR poller = 0;  // thread timer of the hotkey poller, 0 until the first key
+  // Selection of each key box (in the order of kHotkeySettings) while the box is not made.
+  std::array<int, 6> keyBoxIndex{-1, -1, -1, -1, -1, -1};
 
   PanelSlide panel;            // the transparency panel while it moves
   ClickSchedule clicks;        // clicks sent since the clicker started
@@ -96,7 +99,6 @@ void ApplyGameTransparency(int alpha);
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game
 void CreateIndicatorAtStart(Game& g);    // the click notice, invisible
 void PlacePanelAtStart(Game& g);         // the transparency panel out of view
-void KeyBoxesToFrontAtStart(Game& g);
 void HotKeySwitchAtStart(Game& g);       // HotKey
 void AutoClickSwitchAtStart(Game& g);    // AutoClick
 void GameAlphaAtStart(Game& g);          // GameAlpha

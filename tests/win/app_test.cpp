@@ -63,6 +63,8 @@ TEST_F(MainWindowTest, StoredSettingsReachTheirControls) {
   EXPECT_TRUE(mw->MenuChecked(mi::横));
   EXPECT_TRUE(mw->MenuChecked(mi::截图JPG));
   EXPECT_FALSE(mw->MenuChecked(mi::截图PNG));
+  // The run key's box, made when key-edit mode shows it, holds the stored key.
+  SendMessageW(mw->Ctl(mw::按钮5), BM_CLICK, 0, 0);
   EXPECT_EQ(SendMessageW(mw->Ctl(mw::组合框_R), CB_GETCURSEL, 0, 0), 4);
   EXPECT_EQ(SendMessageW(mw->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0), 120);
   EXPECT_TRUE(IsChecked(mw->Ctl(mw::选择框3)));
