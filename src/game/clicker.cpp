@@ -38,8 +38,14 @@ void OnEnableBox(Game& g) {
 void ClickTick(Game& g) {
   // Counted against the clock: a late tick sends what is due, a stalled one drops it.
   int due = DueClicks(g.clicks, NowMs());
-  if (!due || !proc::Exists(proc::kGameExe)) return;
-  HWND game = proc::FindWindowOf(proc::kGameExe);
+  if (!due) return;
+  // The captured game window while it lives and shows: two walks of the process list
+  // every 50 ms would make the ticks late on a busy machine, and late ticks lose clicks.
+  HWND game = g.gameWindow;
+  if (!game || !IsWindow(game) || !IsWindowVisible(game)) {
+    if (!proc::Exists(proc::kGameExe)) return;
+    game = proc::FindWindowOf(proc::kGameExe);
+  }
   if (!game) return;
   POINT cursor, origin{0, 0};
   GetCursorPos(&cursor);
