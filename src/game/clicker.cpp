@@ -71,9 +71,13 @@ bool ForegroundIsGame(Game& g) {
 }
 
 void OnPlaceTick(Game& g, HWND notice) {
-  // At alpha 0 the notice cannot be seen, wherever it is and shown or not: nothing to
-  // place and nobody to ask about the foreground (the idle program runs this tick too).
-  if (g.fade.alpha == 0) return;
+  // At alpha 0 the notice cannot be seen: it stays hidden (a shown notice without a
+  // title would be the window the single-instance check finds first), with nothing to
+  // place and nobody to ask about the foreground; the idle program runs this tick too.
+  if (g.fade.alpha == 0) {
+    if (IsWindowVisible(notice)) ShowWindow(notice, SW_HIDE);
+    return;
+  }
   if (g.gameWindow && g.ui->hwnd) {
     RECT own, ownClient, game, now;
     GetWindowRect(g.ui->hwnd, &own);
