@@ -37,11 +37,6 @@ const CtlSpec kMainControls[] = {
     {mw::按钮6, Button, 0, "", 264, 0, 32, 40},
     {mw::分组框2, Group, 0, "游戏控制      ", 296, 16, 376, 98},
     {mw::选择框1, Check, mw::分组框2, "快捷键", 70, 0, 66, 16},
-    {mw::组合框_R, Combo, mw::分组框2, "", 66, 28, 56, 0},
-    {mw::组合框_P, Combo, mw::分组框2, "", 186, 28, 56, 0},
-    {mw::组合框_S, Combo, mw::分组框2, "", 306, 28, 56, 0},
-    {mw::组合框_K, Combo, mw::分组框2, "", 66, 59, 56, 0},
-    {mw::组合框_H, Combo, mw::分组框2, "", 186, 59, 56, 0},
     {mw::标签3, Label, mw::分组框2, "运行游戏", 16, 31, 72, 13},
     {mw::标签5, Label, mw::分组框2, "暂停游戏", 136, 31, 72, 13},
     {mw::标签9, Label, mw::分组框2, "游戏截图", 256, 31, 72, 13},
@@ -88,16 +83,13 @@ const size_t kMainControlCount = sizeof kMainControls / sizeof kMainControls[0];
 
 void BuildMainControls(HWND hwnd) {
   BuildControls(hwnd, kMainControls, kMainControlCount);
-  // The key boxes list the twelve function keys.
-  for (int id : {mw::组合框_R, mw::组合框_P, mw::组合框_S, mw::组合框_K, mw::组合框_H, mw::组合框_C}) {
-    HWND box = GetDlgItem(hwnd, id);
-    for (int k = 1; k <= 12; ++k)
-      SendMessageW(box, CB_ADDSTRING, 0, (LPARAM)(L"F" + std::to_wstring(k)).c_str());
-  }
-  // Key boxes and their labels show only while the keys are being edited.
-  for (int id : {mw::组合框_R, mw::组合框_P, mw::组合框_S, mw::组合框_K, mw::组合框_H, mw::标签3, mw::标签5,
-                 mw::标签9, mw::标签4, mw::标签6})
-    ShowWindow(GetDlgItem(hwnd, id), SW_HIDE);
+  // The click key's box lists the twelve function keys (the other key boxes are made by
+  // key-edit mode).
+  HWND clickBox = GetDlgItem(hwnd, mw::组合框_C);
+  for (int k = 1; k <= 12; ++k)
+    SendMessageW(clickBox, CB_ADDSTRING, 0, (LPARAM)(L"F" + std::to_wstring(k)).c_str());
+  // The key boxes' labels show only while the keys are being edited.
+  for (int id : {mw::标签3, mw::标签5, mw::标签9, mw::标签4, mw::标签6}) ShowWindow(GetDlgItem(hwnd, id), SW_HIDE);
   // The hidden text boxes only hold their texts.
   ShowWindow(GetDlgItem(hwnd, mw::编辑框2), SW_HIDE);
   ShowWindow(GetDlgItem(hwnd, mw::编辑框3), SW_HIDE);

@@ -21,7 +21,6 @@ struct MainWindow : MainSurface {
   MainWindow& operator=(const MainWindow&) = delete;
 
   bool quitOnDestroy = true;  // the program ends with its main window; tests keep running
-  int instanceCount = 0;
 
   game::Game game;
   saves::Saves saves;

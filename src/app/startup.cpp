@@ -52,28 +52,21 @@ bool Online(MainWindow& mw) { Fn(mw.online); return true; }
 template <void (*Fn)(ui::Skin&)>
 bool Skin(MainWindow& mw) { Fn(mw.skin); return true; }
 
-bool SingleInstance(MainWindow& mw) {
+bool SingleInstance(MainWindow&) {
   std::string self, folder;
   SplitLast(set::ExePath(), folder, self);
-  bool refused = false;
-  bool titled = false, looked = false;
+  // Copies are counted in one process list (this one among them); the window is looked
+  // for only when another copy runs.
+  int copies = 0;
   proc::ForEachProcess([&](DWORD, const std::string& name) {
-    if (name != self) return true;
-    // The window looked for does not depend on the process visited: look once.
-    if (!looked) {
-      HWND first = proc::FindWindowOf(self);
-      titled = first && !GetText(first).empty();
-      looked = true;
-    }
-    if (!titled) return false;
-    if (++mw.instanceCount >= 2) {
-      Msg("请不要重复运行本程序ヽ(#°Д°)ノ！！", "");
-      refused = true;
-      return false;
-    }
+    if (name == self) ++copies;
     return true;
   });
-  return !refused;
+  if (copies < 2) return true;
+  HWND first = proc::FindWindowOf(self);
+  if (!first || GetText(first).empty()) return true;
+  Msg("请不要重复运行本程序ヽ(#°Д°)ノ！！", "");
+  return false;
 }
 
 bool DataFolder(MainWindow&) {
@@ -138,7 +131,6 @@ const Step kStartupSteps[] = {
     Position,
     Title,
     Patches<patches::DropTargetAtStart>,
-    Game<game::KeyBoxesToFrontAtStart>,
     Saves<saves::ResetCountdownsAtStart>,
     GameRootAsker,
     Game<game::LoadGameRootAtStart>,

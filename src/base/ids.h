@@ -183,6 +183,9 @@ inline constexpr unsigned kCooldownMs = 1000;         // backup cooldown
 inline constexpr unsigned kTimedBackupTickMs = 500;   // timed backup
 inline constexpr unsigned kCountdownTickMs = 1000;    // restore / delete countdowns
 inline constexpr int kCountdownSeconds = 3;           // "确定读取?(3)"
+inline constexpr unsigned kHotkeyPollMs = 10;         // hotkey poller, a thread timer
+inline constexpr unsigned kNoticeFadePeriodMs = 10;   // click notice fade
+inline constexpr unsigned kNoticePlacePeriodMs = 1;   // click notice placement
 
 // One-key save setup window controls.
 namespace ok {

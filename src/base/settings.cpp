@@ -146,16 +146,23 @@ bool Readable(const std::string& file) {
   return Load(file, text) != Loaded::Unreadable;
 }
 
-std::string Read(const std::string& file, const std::string& section, const std::string& key,
-                 const std::string& def) {
+namespace {
+std::string ValueIn(const std::string& text, const std::string& section, const std::string& key,
+                    const std::string& def) {
   constexpr size_t kMax = 10239;  // what a 10240-byte profile buffer returns
-  std::string text;
-  Load(file, text);
   auto v = ini::Get(text, section, key);
   // Stored empty reads like missing: the caller's default applies.
   std::string value = v && !v->empty() ? *v : def;
   if (value.size() > kMax) value.resize(kMax);
   return value;
+}
+}  // namespace
+
+std::string Read(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& def) {
+  std::string text;
+  Load(file, text);
+  return ValueIn(text, section, key, def);
 }
 
 bool Write(const std::string& file, const std::string& section, const std::string& key,
@@ -172,6 +179,14 @@ std::string Get(const std::string& key, const std::string& def) {
 }
 void Set(const std::string& key, const std::string& value) { Write(File(), kSection, key, value); }
 void Del(const std::string& key) { Remove(File(), kSection, key); }
+
+std::vector<std::string> GetSeveral(const std::vector<std::string>& keys) {
+  std::string text;
+  Load(File(), text);
+  std::vector<std::string> values;
+  for (const std::string& k : keys) values.push_back(ValueIn(text, kSection, k, ""));
+  return values;
+}
 
 void PrepareDataFolder() {
   std::string company = SpecialFolder() + "Quillfen";

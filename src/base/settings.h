@@ -4,6 +4,7 @@
 // are GBK bytes, read and written as bytes (never through the system's code page), and a
 // write replaces the file through a temporary file.
 #include <string>
+#include <vector>
 
 namespace lk::settings {
 
@@ -40,6 +41,9 @@ bool Readable(const std::string& file);
 std::string Get(const std::string& key, const std::string& def = "");
 void Set(const std::string& key, const std::string& value);
 void Del(const std::string& key);
+// Several keys of section Config from one reading of the file in force, each as Get
+// with an empty default would return it.
+std::vector<std::string> GetSeveral(const std::vector<std::string>& keys);
 
 // Creates the data folder under Program Files, or switches to portable mode when that
 // folder cannot be created or written.

@@ -20,15 +20,13 @@ namespace {
 
 // The notice's own timers.
 constexpr UINT_PTR kFadeTimer = 1;
-constexpr UINT kFadePeriodMs = 10;
 constexpr UINT_PTR kPlaceTimer = 2;
-constexpr UINT kPlacePeriodMs = 1;
 constexpr int kLabelId = 1;
 
 std::int64_t NowMs() { return (std::int64_t)GetTickCount64(); }
 
 void StartFade(Game& g) {
-  if (g.indicator) SetTimer(g.indicator, kFadeTimer, kFadePeriodMs, nullptr);
+  if (g.indicator) SetTimer(g.indicator, kFadeTimer, kNoticeFadePeriodMs, nullptr);
 }
 
 void OnEnableBox(Game& g) {
@@ -40,8 +38,14 @@ void OnEnableBox(Game& g) {
 void ClickTick(Game& g) {
   // Counted against the clock: a late tick sends what is due, a stalled one drops it.
   int due = DueClicks(g.clicks, NowMs());
-  if (!due || !proc::Exists(proc::kGameExe)) return;
-  HWND game = proc::FindWindowOf(proc::kGameExe);
+  if (!due) return;
+  // The captured game window while it lives and shows: two walks of the process list
+  // every 50 ms would make the ticks late on a busy machine, and late ticks lose clicks.
+  HWND game = g.gameWindow;
+  if (!game || !IsWindow(game) || !IsWindowVisible(game)) {
+    if (!proc::Exists(proc::kGameExe)) return;
+    game = proc::FindWindowOf(proc::kGameExe);
+  }
   if (!game) return;
   POINT cursor, origin{0, 0};
   GetCursorPos(&cursor);
@@ -51,24 +55,30 @@ void ClickTick(Game& g) {
     for (const ClickMessage& m : kClickMessages) PostMessageW(game, m.message, m.wParam, at);
 }
 
-// Whether the foreground window belongs to the game. The answer is kept for as long as
-// the same window of the same process stays in front: the 1 ms tick would otherwise walk
-// the process list a thousand times a second.
+// Whether the foreground window belongs to the game. Asked again only when another window
+// comes to the front (a window belongs to one process for life): the 1 ms tick would
+// otherwise ask Wine's server, or walk the process list, a thousand times a second.
 bool ForegroundIsGame(Game& g) {
   HWND front = GetForegroundWindow();
-  HWND top = front ? GetAncestor(front, GA_ROOT) : nullptr;
-  DWORD pid = 0;
-  if (top) GetWindowThreadProcessId(top, &pid);
-  if (top != g.lastForeground || pid != g.lastForegroundPid) {
-    g.lastForeground = top;
-    g.lastForegroundPid = pid;
+  if (front != g.lastForeground) {
+    g.lastForeground = front;
+    HWND top = front ? GetAncestor(front, GA_ROOT) : nullptr;
+    DWORD pid = 0;
+    if (top) GetWindowThreadProcessId(top, &pid);
     g.foregroundIsGame = pid && IndicatorShownFor(proc::ExeNameOf(pid));
   }
   return g.foregroundIsGame;
 }
 
 void OnPlaceTick(Game& g, HWND notice) {
-  if (g.fade.alpha != 0 && g.gameWindow && g.ui->hwnd) {
+  // At alpha 0 the notice cannot be seen: it stays hidden (a shown notice without a
+  // title would be the window the single-instance check finds first), with nothing to
+  // place and nobody to ask about the foreground; the idle program runs this tick too.
+  if (g.fade.alpha == 0) {
+    if (IsWindowVisible(notice)) ShowWindow(notice, SW_HIDE);
+    return;
+  }
+  if (g.gameWindow && g.ui->hwnd) {
     RECT own, ownClient, game, now;
     GetWindowRect(g.ui->hwnd, &own);
     GetClientRect(g.ui->hwnd, &ownClient);
@@ -165,7 +175,7 @@ void CreateIndicatorAtStart(Game& g) {
   SetLayeredAlpha(g.indicator, 0, true);
   ShowWindow(g.indicator, SW_SHOWNOACTIVATE);
   StartFade(g);
-  SetTimer(g.indicator, kPlaceTimer, kPlacePeriodMs, nullptr);
+  SetTimer(g.indicator, kPlaceTimer, kNoticePlacePeriodMs, nullptr);
 }
 
 void AutoClickSwitchAtStart(Game& g) {

@@ -5,6 +5,7 @@
 // RunOnUi.
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 #include "base/main_surface.h"
@@ -39,13 +40,14 @@ struct Game {
 
   HotkeyTable hotkeys;
   UINT_PTR poller = 0;  // thread timer of the hotkey poller, 0 until the first key
+  // Selection of each key box (in the order of kHotkeySettings) while the box is not made.
+  std::array<int, 6> keyBoxIndex{-1, -1, -1, -1, -1, -1};
 
   PanelSlide panel;            // the transparency panel while it moves
   ClickSchedule clicks;        // clicks sent since the clicker started
   IndicatorFade fade;          // of the click notice
   HWND indicator = nullptr;    // the auto-clicker's notice
   HWND lastForeground = nullptr;  // foreground window the notice last looked at
-  DWORD lastForegroundPid = 0;
   bool foregroundIsGame = false;
 };
 
@@ -97,7 +99,6 @@ void ApplyGameTransparency(int alpha);
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game
 void CreateIndicatorAtStart(Game& g);    // the click notice, invisible
 void PlacePanelAtStart(Game& g);         // the transparency panel out of view
-void KeyBoxesToFrontAtStart(Game& g);
 void HotKeySwitchAtStart(Game& g);       // HotKey
 void AutoClickSwitchAtStart(Game& g);    // AutoClick
 void GameAlphaAtStart(Game& g);          // GameAlpha

@@ -27,6 +27,14 @@ void ShowGameWindow(Game& g, int cmd) {
   NoteHiddenGameWindow(cmd == SW_HIDE ? g.gameWindow : nullptr);
 }
 
+// The game's process: the one of its captured window while that window lives (a key
+// press then walks no process list), else the first process of the game's name.
+DWORD GameProcess(Game& g) {
+  DWORD pid = 0;
+  if (g.gameWindow && IsWindow(g.gameWindow)) GetWindowThreadProcessId(g.gameWindow, &pid);
+  return pid ? pid : proc::IdOf(kGameExe);
+}
+
 // A button runs what it shows; a key first asks its guard.
 bool Allowed(Game& g, From from, HotkeyAction action) {
   return from == From::Button || HotkeyAllowed(g, action);
@@ -106,7 +114,7 @@ void PauseToggle(Game& g, From from) {
     // The guard and the toggle in one go: a hide key pressed at the same moment sees
     // the hide button already disabled.
     if (!Allowed(g, from, HotkeyAction::PauseGame)) return;
-    DWORD pid = proc::IdOf(kGameExe);
+    DWORD pid = GameProcess(g);
     if (!pid) return;
     HWND hideButton = g.ui->Ctl(mw::按钮_隐藏游戏);
     if (!g.paused) {
@@ -135,7 +143,7 @@ void ForceClose(Game& g, From from) {
 void HideToggle(Game& g, From from) {
   RunOnUi([&] {
     if (!Allowed(g, from, HotkeyAction::HideGame)) return;
-    DWORD pid = proc::IdOf(kGameExe);
+    DWORD pid = GameProcess(g);
     if (!pid) {
       // The way back when the game ended while everything was hidden.
       ShowWindow(g.ui->hwnd, SW_SHOW);
@@ -164,7 +172,8 @@ void RestartOffer(Game& g, const std::string& text) {
 
 void GameStatePoll(Game& g) {
   RunOnUi([&] {
-    bool running = proc::Exists(kGameExe);
+    // While the captured window lives its game runs: no process list to walk every tick.
+    bool running = (g.gameWindow && IsWindow(g.gameWindow)) || proc::Exists(kGameExe);
     if (running && !g.gameSeen) {
       // Once per game process, even when it shows no window yet.
       g.gameWindow = proc::FindWindowOf(kGameExe);

@@ -19,11 +19,6 @@ void LoadGameRootAtStart(Game& g) {
   }
 }
 
-void KeyBoxesToFrontAtStart(Game& g) {
-  for (int id : {mw::组合框_R, mw::组合框_K, mw::组合框_H, mw::组合框_P, mw::组合框_S})
-    SetWindowPos(g.ui->Ctl(id), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 void DestroyWindows(Game& g) {
   // The main window is going: nothing may sample keys or click for it any more.
   StopHotkeyPoller(g);

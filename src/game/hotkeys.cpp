@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/core/textconv.h"
 #include "base/ids.h"
@@ -18,8 +19,6 @@ namespace lk::game {
 namespace set = settings;
 
 namespace {
-
-constexpr UINT kPollerPeriodMs = 10;
 
 // The controls of each key setting, in the order of kHotkeySettings.
 struct KeyControls {
@@ -52,6 +51,38 @@ VOID CALLBACK PollerProc(HWND, UINT, UINT_PTR, DWORD) {
   if (g_polled) PollHotkeysOnce(*g_polled);
 }
 
+// The six key settings, in the order of kHotkeySettings, from one reading of the file.
+std::array<std::string, 6> StoredKeys() {
+  std::vector<std::string> names;
+  for (const HotkeySetting& s : kHotkeySettings) names.push_back(s.key);
+  std::vector<std::string> values = set::GetSeveral(names);
+  std::array<std::string, 6> keys;
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = values[i];
+  return keys;
+}
+
+size_t SettingIndexOf(HotkeyAction a) {
+  for (size_t i = 0; i < kHotkeySettings.size(); ++i)
+    if (kHotkeySettings[i].action == a) return i;
+  return 0;
+}
+
+void RegisterKeys(Game& g, const std::array<std::string, 6>& keys) {
+  RegisterAll(g.hotkeys, keys);
+  // Started by the first key and never stopped while the main window lives.
+  if (g.hotkeys.PollerNeeded() && !g.poller) {
+    g_polled = &g;
+    g.poller = SetTimer(nullptr, 0, kHotkeyPollMs, PollerProc);
+  }
+}
+
+void SetCaptions(Game& g, bool withKeys, const std::array<std::string, 6>& keys) {
+  for (const auto& c : kGameButtonCaptions) {
+    std::string text = withKeys ? CaptionWithKey(c.plain, keys[SettingIndexOf(c.action)]) : c.plain;
+    SetText(g.ui->Ctl(ButtonOf(c.action)), ShowText(text));
+  }
+}
+
 struct Firing {
   Game* g;
   HotkeyAction action;
@@ -63,10 +94,55 @@ DWORD WINAPI FiringThread(void* param) {
   return 0;
 }
 
-int BoxSelection(Game& g, int box) { return (int)SendMessageW(g.ui->Ctl(box), CB_GETCURSEL, 0, 0); }
-void SelectInBox(Game& g, int box, int index) { SendMessageW(g.ui->Ctl(box), CB_SETCURSEL, (WPARAM)index, 0); }
+size_t SlotOf(int box) {
+  for (size_t i = 0; i < std::size(kKeyControls); ++i)
+    if (kKeyControls[i].box == box) return i;
+  return 0;
+}
+
+// A key box's selection; a box not made yet keeps its selection in the state.
+int BoxSelection(Game& g, int box) {
+  if (HWND h = g.ui->Ctl(box)) return (int)SendMessageW(h, CB_GETCURSEL, 0, 0);
+  return g.keyBoxIndex[SlotOf(box)];
+}
+void SelectInBox(Game& g, int box, int index) {
+  g.keyBoxIndex[SlotOf(box)] = index;
+  if (HWND h = g.ui->Ctl(box)) SendMessageW(h, CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+// The five boxes of key-edit mode, inside the game-control group. A drop-down list is
+// among the dearest controls to make, and most players never edit their keys: they are
+// made the first time key-edit mode shows them.
+struct KeyBoxPlace {
+  int id, x, y;  // x, y inside 分组框2
+};
+constexpr KeyBoxPlace kKeyBoxPlaces[] = {
+    {mw::组合框_R, 66, 28}, {mw::组合框_P, 186, 28}, {mw::组合框_S, 306, 28},
+    {mw::组合框_K, 66, 59}, {mw::组合框_H, 186, 59},
+};
+constexpr int kKeyBoxWidth = 56, kKeyBoxListHeight = 240;
+
+void MakeKeyBoxes(Game& g) {
+  if (g.ui->Ctl(kKeyBoxPlaces[0].id)) return;
+  RECT group;
+  GetWindowRect(g.ui->Ctl(mw::分组框2), &group);
+  MapWindowPoints(nullptr, g.ui->hwnd, reinterpret_cast<POINT*>(&group), 2);
+  HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(g.ui->hwnd, GWLP_HINSTANCE);
+  for (const KeyBoxPlace& p : kKeyBoxPlaces) {
+    HWND box = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                               group.left + p.x, group.top + p.y, kKeyBoxWidth, kKeyBoxListHeight, g.ui->hwnd,
+                               (HMENU)(INT_PTR)p.id, inst, nullptr);
+    if (!box) continue;
+    SendMessageW(box, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+    for (int k = 0; k < 12; ++k) SendMessageW(box, CB_ADDSTRING, 0, (LPARAM)W(KeyItemText(k)).c_str());
+    SendMessageW(box, CB_SETCURSEL, (WPARAM)g.keyBoxIndex[SlotOf(p.id)], 0);
+    // Over the game buttons they share their place with.
+    SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
 
 void EnterKeyEdit(Game& g) {
+  MakeKeyBoxes(g);
   for (const auto& k : kKeyControls) {
     if (!k.label) continue;
     ShowWindow(g.ui->Ctl(k.box), SW_SHOW);
@@ -159,16 +235,7 @@ bool OnHotkeyCommand(Game& g, int id, int notify) {
   return false;
 }
 
-void RegisterAllHotkeys(Game& g) {
-  std::array<std::string, 6> keys;
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = set::Get(kHotkeySettings[i].key);
-  RegisterAll(g.hotkeys, keys);
-  // Started by the first key and never stopped while the main window lives.
-  if (g.hotkeys.PollerNeeded() && !g.poller) {
-    g_polled = &g;
-    g.poller = SetTimer(nullptr, 0, kPollerPeriodMs, PollerProc);
-  }
-}
+void RegisterAllHotkeys(Game& g) { RegisterKeys(g, StoredKeys()); }
 
 void StopHotkeyPoller(Game& g) {
   if (g.poller) KillTimer(nullptr, g.poller);
@@ -178,8 +245,7 @@ void StopHotkeyPoller(Game& g) {
 
 void PollHotkeysOnce(Game& g) {
   // Only the registered keys and the four modifiers are read: all the detector looks at.
-  KeySample sample;
-  for (int vk : KeysToSample(g.hotkeys)) sample.down[vk] = (GetAsyncKeyState(vk) & 0x8000) != 0;
+  KeySample sample = SampleKeys(g.hotkeys, [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; });
   for (const FiredHotkey& f : PollHotkeys(g.hotkeys, sample)) {
     // A slow action (a restart, an encoding) must not hold up the sampling.
     auto* firing = new Firing{&g, f.action};
@@ -213,12 +279,7 @@ bool HotkeyAllowed(Game& g, HotkeyAction action) {
   return ActionAllowed(action, s);
 }
 
-void SetGameButtonCaptions(Game& g, bool withKeys) {
-  for (const auto& c : kGameButtonCaptions) {
-    std::string text = withKeys ? CaptionWithKey(c.plain, set::Get(SettingOf(c.action).key)) : c.plain;
-    SetText(g.ui->Ctl(ButtonOf(c.action)), ShowText(text));
-  }
-}
+void SetGameButtonCaptions(Game& g, bool withKeys) { SetCaptions(g, withKeys, StoredKeys()); }
 
 void HotKeySwitchAtStart(Game& g) {
   if (MasterSwitchOnAtStart(set::Get(kMasterSwitchKey))) return;
@@ -227,13 +288,19 @@ void HotKeySwitchAtStart(Game& g) {
 }
 
 void HotkeysAtStart(Game& g) {
+  // The file is read once for the step, and once more after defaults were written.
+  std::array<std::string, 6> keys = StoredKeys();
+  bool wrote = false;
   for (size_t i = 0; i < kHotkeySettings.size(); ++i) {
-    const HotkeySetting& s = kHotkeySettings[i];
-    if (set::Get(s.key).empty()) set::Set(s.key, s.defaultValue);
-    SelectInBox(g, kKeyControls[i].box, BoxIndexOfSetting(set::Get(s.key)));
+    if (!keys[i].empty()) continue;
+    set::Set(kHotkeySettings[i].key, kHotkeySettings[i].defaultValue);
+    wrote = true;
   }
-  RegisterAllHotkeys(g);
-  if (IsChecked(g.ui->Ctl(mw::选择框1))) SetGameButtonCaptions(g, true);
+  if (wrote) keys = StoredKeys();
+  for (size_t i = 0; i < kHotkeySettings.size(); ++i)
+    SelectInBox(g, kKeyControls[i].box, BoxIndexOfSetting(keys[i]));
+  RegisterKeys(g, keys);
+  if (IsChecked(g.ui->Ctl(mw::选择框1))) SetCaptions(g, true, keys);
 }
 
 }  // namespace lk::game

@@ -177,6 +177,64 @@ TEST(HotkeyPoller, SamplesOnlyRegisteredKeysAndTheFourModifiers) {
   EXPECT_EQ(std::set<int>(keys.begin(), keys.end()), (std::set<int>{F(9), 16, 17, 18, 91}));
 }
 
+// The active keys as the entries say, for comparing with the kept list.
+std::set<int> ActiveOf(const HotkeyTable& t) {
+  std::set<int> keys;
+  for (const auto& e : t.Entries())
+    if (e.id != 0) keys.insert(e.keyCode);
+  return keys;
+}
+
+TEST(HotkeyPoller, KeptKeyListFollowsEveryChangeOfTheTable) {
+  HotkeyTable t;
+  auto kept = [&] {
+    const std::vector<int>& k = t.ActiveKeys();
+    EXPECT_EQ(std::set<int>(k.begin(), k.end()).size(), k.size()) << "each key once";
+    return std::set<int>(k.begin(), k.end());
+  };
+  EXPECT_TRUE(kept().empty());
+  RegisterAll(t, kDefaults);
+  EXPECT_EQ(kept(), ActiveOf(t)) << "after the first registration";
+  t.UnregisterAll();
+  EXPECT_TRUE(kept().empty()) << "after unregistering: no F key is read any more";
+  t.Register(HotkeyAction::Click, F(9));  // reuses the inactive entry of F9
+  EXPECT_EQ(kept(), (std::set<int>{F(9)})) << "after reusing an inactive entry";
+  t.Register(HotkeyAction::RunGame, F(2));
+  EXPECT_EQ(kept(), (std::set<int>{F(9), F(2)})) << "after a new entry";
+}
+
+// The poller's partial reading must decide exactly as a reading of every key would, while
+// an idle tick reads the registered keys alone.
+TEST(HotkeyPoller, PartialSamplingFiresAsAFullSampleWould) {
+  const std::vector<std::vector<std::vector<int>>> runs = {
+      {{F(9)}, {F(9)}, {}, {F(9)}},
+      {{kVkShift}, {kVkShift, F(9)}, {F(9)}, {}, {F(9)}},
+      {{kVkControl, F(4)}, {}, {kVkAlt, F(12)}, {}, {kVkLeftWin, F(1)}, {F(1)}},
+      {{F(9), F(4)}, {F(9), F(4), kVkShift}, {}},
+      {{F(8)}, {92, F(10)}, {160, 162, 164}, {F(11), 91}},
+  };
+  for (size_t r = 0; r < runs.size(); ++r) {
+    HotkeyTable full, partial;
+    RegisterAll(full, kDefaults);
+    RegisterAll(partial, kDefaults);
+    for (size_t i = 0; i < runs[r].size(); ++i) {
+      std::set<int> down(runs[r][i].begin(), runs[r][i].end()), read;
+      KeySample s = SampleKeys(partial, [&](int vk) {
+        read.insert(vk);
+        return down.count(vk) > 0;
+      });
+      KeySample all;
+      for (int vk : down) all.down[vk] = true;
+      EXPECT_EQ(Actions(PollHotkeys(partial, s)), Actions(PollHotkeys(full, all))) << "run " << r << ", tick " << i;
+      bool keyDown = false;
+      for (int vk : partial.ActiveKeys()) keyDown |= down.count(vk) > 0;
+      std::set<int> expected(partial.ActiveKeys().begin(), partial.ActiveKeys().end());
+      if (keyDown) expected.insert({kVkAlt, kVkControl, kVkShift, kVkLeftWin});
+      EXPECT_EQ(read, expected) << "run " << r << ", tick " << i;
+    }
+  }
+}
+
 TEST(HotkeyPoller, ModifiersAreAltCtrlShiftAndTheLeftWindowsKeyOnly) {
   EXPECT_EQ(HeldModifiers(Sample({})), 0);
   EXPECT_EQ(HeldModifiers(Sample({kVkAlt})), kModAlt);

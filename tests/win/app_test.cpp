@@ -63,7 +63,17 @@ TEST_F(MainWindowTest, StoredSettingsReachTheirControls) {
   EXPECT_TRUE(mw->MenuChecked(mi::横));
   EXPECT_TRUE(mw->MenuChecked(mi::截图JPG));
   EXPECT_FALSE(mw->MenuChecked(mi::截图PNG));
+  // The run key's box, made when key-edit mode shows it, holds the stored key.
+  SendMessageW(mw->Ctl(mw::按钮5), BM_CLICK, 0, 0);
   EXPECT_EQ(SendMessageW(mw->Ctl(mw::组合框_R), CB_GETCURSEL, 0, 0), 4);
+  // At its place in the game-control group, over the run button that shares it.
+  RECT group = ClientRectOf(mw::分组框2), box = ClientRectOf(mw::组合框_R);
+  EXPECT_EQ(box.left - group.left, 66);
+  EXPECT_EQ(box.top - group.top, 28);
+  HWND first = nullptr;
+  for (HWND h = GetWindow(mw->hwnd, GW_CHILD); h && !first; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == mw->Ctl(mw::组合框_R) || h == mw->Ctl(mw::按钮_重启游戏)) first = h;
+  EXPECT_EQ(first, mw->Ctl(mw::组合框_R));
   EXPECT_EQ(SendMessageW(mw->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0), 120);
   EXPECT_TRUE(IsChecked(mw->Ctl(mw::选择框3)));
   EXPECT_FALSE(IsChecked(mw->Ctl(mw::选择框1)));

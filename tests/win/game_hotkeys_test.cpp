@@ -106,6 +106,8 @@ TEST_F(HotkeyTest, StartWritesDefaultsSelectsTheBoxesAndRegistersInOrder) {
         EXPECT_EQ(v, s.defaultValue) << s.key;
       }
     }
+    // The boxes are made when key-edit mode first shows them, with the stored keys.
+    Click(mw::按钮5);
     EXPECT_EQ(Selected(mw::组合框_P), 10);
     EXPECT_EQ(Selected(mw::组合框_R), game::BoxIndexOfSetting(Setting("HK_RunGame")));
     CloseMain();

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/fileops.h"
 #include "base/settings.h"
@@ -85,6 +86,22 @@ TEST_F(SettingsTest, RedirectSendsEveryAccessToTheChosenFolder) {
   // Resolved anew on each access: removing the redirect takes effect at once.
   set::Remove(set::DefaultFile(), set::kSection, "iniPath");
   EXPECT_EQ(set::Get("GamePath"), "C:\\before");
+}
+
+TEST_F(SettingsTest, SeveralKeysReadInOneGoAsOneByOne) {
+  set::PrepareDataFolder();
+  TempDir cfg("cfg");
+  WriteFile(set::DefaultFile(), "[Config]\r\nHK_RunGame=3\r\n");
+  WriteFile(cfg / "config.ini", "[Config]\r\nHK_RunGame=9\r\nHK_Click=\r\nBig=" + std::string(12000, 'v') + "\r\n");
+  for (bool redirected : {false, true}) {
+    SCOPED_TRACE(redirected);
+    if (redirected) set::Write(set::DefaultFile(), set::kSection, "iniPath", cfg.path());
+    const std::vector<std::string> keys = {"HK_RunGame", "HK_Click", "Missing", "Big"};
+    std::vector<std::string> oneByOne;
+    for (const auto& k : keys) oneByOne.push_back(set::Get(k));
+    EXPECT_EQ(set::GetSeveral(keys), oneByOne);
+    EXPECT_EQ(set::GetSeveral(keys)[0], redirected ? "9" : "3");
+  }
 }
 
 TEST_F(SettingsTest, PresetFileIgnoresTheRedirect) {

@@ -1,5 +1,7 @@
 #include "game/core/hotkeys.h"
 
+#include <algorithm>
+
 #include "base/core/textconv.h"
 
 namespace lk::game {
@@ -42,6 +44,7 @@ int HotkeyTable::Register(HotkeyAction action, int keyCode, int modifiers) {
     if (e.keyCode == keyCode && e.modifiers == modifiers) {
       e.action = action;
       if (e.id == 0) e.id = kHotkeyIdBase + (int)i + 1;
+      KeepActiveKeys();
       return e.id;
     }
   }
@@ -51,11 +54,20 @@ int HotkeyTable::Register(HotkeyAction action, int keyCode, int modifiers) {
   e.modifiers = modifiers;
   e.id = kHotkeyIdBase + (int)entries_.size() + 1;
   entries_.push_back(e);
+  KeepActiveKeys();
   return e.id;
 }
 
 void HotkeyTable::UnregisterAll() {
   for (auto& e : entries_) e.id = 0;
+  KeepActiveKeys();
+}
+
+void HotkeyTable::KeepActiveKeys() {
+  active_.clear();
+  for (const auto& e : entries_)
+    if (e.id != 0 && std::find(active_.begin(), active_.end(), e.keyCode) == active_.end())
+      active_.push_back(e.keyCode);
 }
 
 void RegisterAll(HotkeyTable& table, const std::array<std::string, 6>& keySettings) {
@@ -66,15 +78,9 @@ void RegisterAll(HotkeyTable& table, const std::array<std::string, 6>& keySettin
 }
 
 std::vector<int> KeysToSample(const HotkeyTable& table) {
-  std::vector<int> keys;
-  auto add = [&](int vk) {
-    for (int k : keys)
-      if (k == vk) return;
-    keys.push_back(vk);
-  };
-  for (const auto& e : table.Entries())
-    if (e.id != 0) add(e.keyCode);
-  for (int vk : {kVkAlt, kVkControl, kVkShift, kVkLeftWin}) add(vk);
+  std::vector<int> keys = table.ActiveKeys();
+  for (int vk : {kVkAlt, kVkControl, kVkShift, kVkLeftWin})
+    if (std::find(keys.begin(), keys.end(), vk) == keys.end()) keys.push_back(vk);
   return keys;
 }
 

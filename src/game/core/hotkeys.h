@@ -95,9 +95,14 @@ class HotkeyTable {
   bool PollerNeeded() const { return !entries_.empty(); }
   const std::vector<HotkeyEntry>& Entries() const { return entries_; }
   std::vector<HotkeyEntry>& Entries() { return entries_; }
+  // The key codes of the active entries, each once, kept from the last change of the
+  // table: the poller reads them every tick.
+  const std::vector<int>& ActiveKeys() const { return active_; }
 
  private:
+  void KeepActiveKeys();
   std::vector<HotkeyEntry> entries_;
+  std::vector<int> active_;
 };
 
 // Registers the six actions in kRegisterOrder with the key settings given in the order of
@@ -113,6 +118,19 @@ struct KeySample {
 // Keys the poller must sample: the key codes of the active entries, each once, then
 // Alt, Ctrl, Shift and the left Windows key. Other keys are never read.
 std::vector<int> KeysToSample(const HotkeyTable& table);
+
+// One tick's sample through read(vk) -> down: the active keys, then the modifiers only
+// when one of those keys is down (a held modifier changes nothing for a key that is up),
+// so an idle tick reads the registered keys alone.
+template <class Read>
+KeySample SampleKeys(const HotkeyTable& table, Read read) {
+  KeySample s;
+  bool anyDown = false;
+  for (int vk : table.ActiveKeys()) anyDown |= s.down[vk] = read(vk);
+  if (anyDown)
+    for (int vk : {kVkAlt, kVkControl, kVkShift, kVkLeftWin}) s.down[vk] = read(vk);
+  return s;
+}
 
 // Modifiers held in a sample, as a sum of kModAlt, kModCtrl, kModShift, kModLeftWin.
 int HeldModifiers(const KeySample& sample);
