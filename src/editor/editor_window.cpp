@@ -402,14 +402,18 @@ void OnDebugDump(State& st, HWND w) {
   HWND combo = C(w, ed::组合框1);
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
   int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  // Gathered first and written once: rewriting the file per line lost lines whenever one
+  // of the many replacements failed (a scanner or indexer holding the file).
+  std::string dump;
   for (int k = 1; k <= n; ++k) {
     int sel = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
     std::wstring text((size_t)SendMessageW(combo, CB_GETLBTEXTLEN, sel, 0) + 1, L'\0');
     SendMessageW(combo, CB_GETLBTEXT, sel, (LPARAM)text.data());
     int data = (int)SendMessageW(combo, CB_GETITEMDATA, sel, 0);
-    WriteFileAtomic(path, ReadText(path) + DumpLine(k, A(text.c_str()), data));
+    dump += DumpLine(k, A(text.c_str()), data);
     SendMessageW(combo, CB_SETCURSEL, k, 0);
   }
+  WriteFileAtomic(path, dump);
   ResumeRedraw(st, w);
   UINT_PTR timer = SetTimer(nullptr, 0, 100, EndBoxesNow);
   Msg(std::string(texts::kDumpDone), "");
