@@ -1,11 +1,48 @@
 #include "game/process.h"
 
+#include <winternl.h>
+
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/core/gbk.h"
 #include "base/handles.h"
 
 namespace lk::proc {
+
+std::vector<ProcessEntry> ProcessList() {
+  // The whole list in one system call. A toolhelp snapshot makes a mapping of its own and,
+  // under Wine, maps it again for every entry read: the status poll walks the list every
+  // 600 ms while no game runs, and the single-instance check walks it at every start.
+  using QueryFn = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+  static const QueryFn query = reinterpret_cast<QueryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  constexpr ULONG kSystemProcessInformation = 5;
+  constexpr LONG kInfoLengthMismatch = (LONG)0xC0000004;
+  std::vector<ProcessEntry> list;
+  if (!query) return list;
+  ULONG size = 256 * 1024;
+  std::unique_ptr<unsigned char[]> buf;
+  LONG status = kInfoLengthMismatch;
+  // The list can grow between asking for its size and reading it.
+  for (int tries = 0; tries < 6 && status == kInfoLengthMismatch; ++tries) {
+    buf.reset(new unsigned char[size]);
+    ULONG needed = 0;
+    status = query(kSystemProcessInformation, buf.get(), size, &needed);
+    if (status == kInfoLengthMismatch) size = std::max(size * 2, needed + 64 * 1024);
+  }
+  if (status < 0) return list;
+  for (size_t offset = 0;;) {
+    const auto* p = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buf.get() + offset);
+    if (DWORD pid = (DWORD)(ULONG_PTR)p->UniqueProcessId)
+      list.push_back({pid, p->ImageName.Buffer ? std::wstring(p->ImageName.Buffer, p->ImageName.Length / sizeof(wchar_t))
+                                               : std::wstring()});
+    if (!p->NextEntryOffset || offset + p->NextEntryOffset >= size) break;
+    offset += p->NextEntryOffset;
+  }
+  return list;
+}
 
 bool Exists(const std::string& exeName) { return IdOf(exeName) != 0; }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace lk::proc {
 
@@ -22,25 +23,25 @@ bool SuspendOrResume(DWORD pid, bool resume);
 // process really runs that executable; otherwise the process list decides.
 bool EndByName(const std::string& exeName);
 
-// Calls fn(pid, exeName) for every process in the system's list (id 0 skipped).
+// One process of the system's list: its id and executable file name.
+struct ProcessEntry {
+  DWORD pid;
+  std::wstring exeName;
+};
+// The system's process list (id 0 left out); empty when it cannot be read.
+std::vector<ProcessEntry> ProcessList();
+
+// Calls fn(pid, exeName) for every process in the system's list (id 0 skipped) until
+// fn returns false.
 template <class Fn>
 void ForEachProcess(Fn fn);
 
 }  // namespace lk::proc
 
-#include <tlhelp32.h>
-
-#include "base/handles.h"
 #include "base/wintext.h"
 
 template <class Fn>
 void lk::proc::ForEachProcess(Fn fn) {
-  lk::Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snap) return;
-  PROCESSENTRY32W pe{};
-  pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32FirstW(snap.get(), &pe); ok; ok = Process32NextW(snap.get(), &pe)) {
-    if (pe.th32ProcessID == 0) continue;
-    if (!fn(pe.th32ProcessID, lk::A(pe.szExeFile))) break;
-  }
+  for (const ProcessEntry& p : ProcessList())
+    if (!fn(p.pid, lk::A(p.exeName))) break;
 }

@@ -217,6 +217,8 @@ TEST_F(GameControlTest, ProcessLookupsIgnoreLetterCase) {
     EXPECT_EQ(proc::FindWindowOf(name), VisibleWindowOf(pid));
   }
   EXPECT_TRUE(EqualsNoCase(proc::ExeNameOf(pid), "dontstarve_steam.exe"));
+  // The list names each process by its file name alone, this one among them.
+  EXPECT_EQ(proc::ExeNameOf(GetCurrentProcessId()), "lk_win_tests.exe");
   for (const char* name : {"dontstarve_steam", "dontstarve_steam.ex", "xdontstarve_steam.exe"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(proc::Exists(name));
