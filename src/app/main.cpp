@@ -1,8 +1,6 @@
 // Larderkeep: a companion for Don't Starve that backs up its saves and controls the game.
 #include <windows.h>
 
-#include <objbase.h>
-
 #include "app/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
@@ -10,7 +8,6 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   lk::game::InstallExitGuard();
   // Before the main window: the skin step of its start-up loads these.
   lk::ui::WriteSkinFiles();
-  OleInitialize(nullptr);
   lk::MainWindow* mw = lk::CreateMainWindow(inst);
   int code = 0;
   if (mw) {
@@ -21,6 +18,5 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     }
     code = (int)msg.wParam;
   }
-  OleUninitialize();
   return code;
 }

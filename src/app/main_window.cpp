@@ -44,12 +44,17 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return CtlColorStatic(*mw, (HDC)wp, (HWND)lp);
     case WM_APP_RUN_ON_UI:
       return HandleRunOnUi(lp);
+    case WM_APP_AFTER_SHOWN:
+      RunAfterShown(*mw);
+      return 0;
     case WM_CLOSE:
       RunClosing(*mw);
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
       patches::RevokeDropTarget(mw->patches);
+      if (mw->oleReady) OleUninitialize();
+      mw->oleReady = false;
       saves::DestroyWindows(mw->saves);
       game::DestroyWindows(mw->game);
       mw->hwnd = nullptr;

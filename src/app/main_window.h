@@ -21,6 +21,7 @@ struct MainWindow : MainSurface {
   MainWindow& operator=(const MainWindow&) = delete;
 
   bool quitOnDestroy = true;  // the program ends with its main window; tests keep running
+  bool oleReady = false;      // OLE set up for the drop area (undone with the window)
 
   game::Game game;
   saves::Saves saves;

@@ -107,6 +107,12 @@ bool GameRootAsker(MainWindow& mw) {
   return true;
 }
 
+// OLE is needed by the drop area alone; it is set up once the window shows.
+bool Ole(MainWindow& mw) {
+  mw.oleReady = SUCCEEDED(OleInitialize(nullptr));
+  return true;
+}
+
 bool SkinRestarter(MainWindow& mw) {
   mw.skin.restart = [](MainSurface& main) { return ProgramRestart(static_cast<MainWindow&>(main), true); };
   return true;
@@ -122,7 +128,6 @@ const Step kStartupSteps[] = {
     Skin<ui::SkinAtStart>,
     StatusTimer,
     Saves<saves::CreatePathDialogAtStart>,
-    Game<game::CreateIndicatorAtStart>,
     WindowSize,
     Game<game::PlacePanelAtStart>,
     Online<online::UpdateStepsAtStart>,
@@ -130,7 +135,6 @@ const Step kStartupSteps[] = {
     Patches<patches::ModsTempAtStart>,
     Position,
     Title,
-    Patches<patches::DropTargetAtStart>,
     Saves<saves::ResetCountdownsAtStart>,
     GameRootAsker,
     Game<game::LoadGameRootAtStart>,
@@ -159,12 +163,25 @@ const Step kStartupSteps[] = {
     Patches<patches::OneKeySaveCheckAtStart>,
 };
 
+// Steps that nothing on screen waits for: they run once the first window shows, so the
+// player sees it sooner. In this order.
+const Step kAfterShownSteps[] = {
+    Game<game::CreateIndicatorAtStart>,
+    Ole,
+    Patches<patches::DropTargetAtStart>,
+};
+
 }  // namespace
 
 bool RunStartup(MainWindow& mw) {
   for (Step step : kStartupSteps)
     if (!step(mw)) return false;
+  PostMessageW(mw.hwnd, WM_APP_AFTER_SHOWN, 0, 0);
   return true;
+}
+
+void RunAfterShown(MainWindow& mw) {
+  for (Step step : kAfterShownSteps) step(mw);
 }
 
 void RunClosing(MainWindow& mw) {

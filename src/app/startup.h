@@ -6,6 +6,9 @@ namespace lk {
 // The start-up sequence of the main window's created event; false when this copy must
 // end at once (another copy is running).
 bool RunStartup(MainWindow& mw);
+// The steps left for when the first window shows (WM_APP_AFTER_SHOWN, posted by RunStartup).
+void RunAfterShown(MainWindow& mw);
+inline constexpr UINT WM_APP_AFTER_SHOWN = WM_APP + 2;
 // The closing step of the main window.
 void RunClosing(MainWindow& mw);
 

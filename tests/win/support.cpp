@@ -93,6 +93,7 @@ MainWindow& AppTest::OpenMain() {
   opt.quitOnDestroy = false;
   mw = CreateMainWindow(GetModuleHandleW(nullptr), opt);
   if (!mw) throw std::runtime_error("main window not created");
+  PumpPendingMessages();  // the steps that wait for the window to show
   return *mw;
 }
 
