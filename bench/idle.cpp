@@ -6,7 +6,8 @@
 namespace {
 
 constexpr DWORD kSettleMs = 3000;   // start-up work is not idle time
-constexpr DWORD kMeasureMs = 30000;
+constexpr DWORD kMeasureMs = 10000;  // a round
+constexpr int kRounds = 3;           // alternating, so a change in the machine's load hits both
 
 struct Idle {
   double program = 0, server = 0;
@@ -14,6 +15,7 @@ struct Idle {
 
 // Starts exe, waits for its window of class cls, puts the game in front and measures.
 // (Wine gives no CPU times of other processes: both are read from the host.)
+// Adds the round's CPU times to out.
 bool Measure(const std::string& dir, const std::string& exe, const wchar_t* cls, HWND game, int server, Idle& out) {
   bench::Proc p;
   if (!p.Start(dir + "\\" + exe)) return false;
@@ -24,8 +26,10 @@ bool Measure(const std::string& dir, const std::string& exe, const wchar_t* cls,
   Sleep(kSettleMs);
   double p0 = bench::HostCpuMs(host), s0 = bench::HostCpuMs(server);
   Sleep(kMeasureMs);
-  out.program = bench::HostCpuMs(host) - p0;
-  out.server = bench::HostCpuMs(server) - s0;
+  double program = bench::HostCpuMs(host) - p0, onServer = bench::HostCpuMs(server) - s0;
+  std::printf("  round: %s %.0f ms + wineserver %.0f ms\n", exe.c_str(), program, onServer);
+  out.program += program;
+  out.server += onServer;
   p.End(w);
   return true;
 }
@@ -47,14 +51,16 @@ int main() {
   }
   std::string dir = bench::OwnFolder();
   Idle app, peer;
-  if (!Measure(dir, "Larderkeep.exe", L"LarderkeepMain", game.window, server, app) ||
-      !Measure(dir, "bench_peer_idle.exe", L"PeerIdle", game.window, server, peer)) {
-    std::printf("idle: a window or its host process did not appear\n");
-    return 1;
+  for (int round = 0; round < kRounds; ++round) {
+    if (!Measure(dir, "Larderkeep.exe", L"LarderkeepMain", game.window, server, app) ||
+        !Measure(dir, "bench_peer_idle.exe", L"PeerIdle", game.window, server, peer)) {
+      std::printf("idle: a window or its host process did not appear\n");
+      return 1;
+    }
   }
   std::printf("idle: Larderkeep %.0f ms + wineserver %.0f ms, minimal timer program %.0f ms + wineserver %.0f ms"
-              " (CPU over %u s)\n",
-              app.program, app.server, peer.program, peer.server, (unsigned)(kMeasureMs / 1000));
+              " (CPU over %u s each, in %d alternating rounds)\n",
+              app.program, app.server, peer.program, peer.server, (unsigned)(kRounds * kMeasureMs / 1000), kRounds);
   double a = app.program + app.server, b = peer.program + peer.server;
   std::printf("idle ratio: %.2f (target <= 1.3)\n", b > 0 ? a / b : 0.0);
   return 0;
