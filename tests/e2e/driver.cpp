@@ -146,4 +146,24 @@ std::string BuildDir() {
   return parent;
 }
 
+HWND OtherMainWindow(DWORD pid) {
+  struct Ctx {
+    DWORD pid;
+    HWND found;
+  } ctx{pid, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (owner == c->pid || lstrcmpW(cls, kMainClass) != 0 || !IsWindowVisible(h)) return TRUE;
+        c->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&ctx));
+  return ctx.found;
+}
+
 }  // namespace lk::e2e

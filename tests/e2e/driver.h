@@ -44,6 +44,8 @@ void Click(HWND control);              // BM_CLICK, posted
 void Menu(HWND window, int commandId); // WM_COMMAND of a menu item, posted
 std::string MessageText(HWND box);     // the text of a message box
 void Answer(HWND box, int button);     // IDOK, IDCANCEL
+// The visible main window of a copy of the program other than pid (a restarted copy).
+HWND OtherMainWindow(DWORD pid);
 
 // Data folder of the program in this prefix, and a clean start.
 std::string DataFolder();

@@ -18,27 +18,6 @@ class SkinE2E : public ::testing::Test {
   void TearDown() override { ResetDataFolder(); }
 };
 
-// The visible main window of a copy of the program other than pid.
-HWND OtherMainWindow(DWORD pid) {
-  struct Ctx {
-    DWORD pid;
-    HWND found;
-  } ctx{pid, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(h, cls, 64);
-        if (owner == c->pid || lstrcmpW(cls, kMainClass) != 0 || !IsWindowVisible(h)) return TRUE;
-        c->found = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
-  return ctx.found;
-}
-
 // A pixel of the main window's face as the screen shows it.
 COLORREF FaceOf(HWND main) {
   POINT p{2, 2};

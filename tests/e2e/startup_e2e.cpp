@@ -91,27 +91,6 @@ TEST_F(StartupE2E, MainWindowOpensAtStoredPositionAndClosingStoresIt) {
   EXPECT_TRUE(app.WaitExit());
 }
 
-// The visible main window of a copy of the program other than pid.
-HWND OtherMainWindow(DWORD pid) {
-  struct Ctx {
-    DWORD pid;
-    HWND found;
-  } ctx{pid, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(h, cls, 64);
-        if (owner == c->pid || lstrcmpW(cls, kMainClass) != 0 || !IsWindowVisible(h)) return TRUE;
-        c->found = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
-  return ctx.found;
-}
-
 TEST_F(StartupE2E, RestartReallyStartsANewCopyAndEndsThisOne) {
   WriteSetting("GameVersion", "11+");
   App app;
