@@ -54,9 +54,9 @@ void MoveTo(HWND window, int id, int x, int y) {
   SetWindowPos(GetDlgItem(window, id), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A group box takes the controls drawn on it along.
-template <size_t N>
-void MoveGroup(HWND window, int group, const int (&members)[N], int x, int y) {
+// A group box takes the controls drawn on it along (those made so far).
+template <class Ids>
+void MoveGroup(HWND window, int group, const Ids& members, int x, int y) {
   RECT r = PlaceOf(window, GetDlgItem(window, group));
   int dx = x - r.left, dy = y - r.top;
   if (!dx && !dy) return;
@@ -76,14 +76,7 @@ void Arrange(Presentation& p, const Place (&places)[6]) {
       case mw::分组框2: {
         std::vector<int> members(std::begin(kGameGroupShown) + 1, std::end(kGameGroupShown));
         members.insert(members.end(), std::begin(kGameGroupKeyEdit), std::end(kGameGroupKeyEdit));
-        RECT r = PlaceOf(w, p.ui->Ctl(mw::分组框2));
-        int dx = pl.x - r.left, dy = pl.y - r.top;
-        MoveTo(w, mw::分组框2, pl.x, pl.y);
-        for (int id : members)
-          if (HWND c = p.ui->Ctl(id)) {
-            RECT m = PlaceOf(w, c);
-            MoveTo(w, id, m.left + dx, m.top + dy);
-          }
+        MoveGroup(w, mw::分组框2, members, pl.x, pl.y);
         // "设置" rides on the group's frame.
         MoveTo(w, mw::按钮5, pl.x + 128, pl.y - 4);
         break;
@@ -141,7 +134,8 @@ BOOL CALLBACK ConvertChild(HWND c, LPARAM) {
 void ConvertMenu(HMENU menu) {
   int n = GetMenuItemCount(menu);
   for (int i = 0; i < n; ++i) {
-    MENUITEMINFOW info{sizeof info};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
     info.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_STRING;
     info.dwTypeData = nullptr;
     if (!GetMenuItemInfoW(menu, i, TRUE, &info)) continue;
@@ -157,7 +151,8 @@ void ConvertMenu(HMENU menu) {
         std::string converted = Convert(text);
         if (converted != text) {
           std::wstring wide = W(converted);
-          MENUITEMINFOW set{sizeof set};
+          MENUITEMINFOW set{};
+          set.cbSize = sizeof set;
           set.fMask = MIIM_STRING;
           set.dwTypeData = wide.data();
           SetMenuItemInfoW(menu, i, TRUE, &set);
