@@ -175,7 +175,8 @@ void CreateIndicatorAtStart(Game& g) {
   SetLayeredAlpha(g.indicator, 0, true);
   ShowWindow(g.indicator, SW_SHOWNOACTIVATE);
   StartFade(g);
-  SetTimer(g.indicator, kPlaceTimer, kNoticePlacePeriodMs, nullptr);
+  // Its 1 ms placement tick comes at the system's 10 ms minimum, the poller's period.
+  StartInStepWithPoller(g, g.indicator, kPlaceTimer, kNoticePlacePeriodMs);
 }
 
 void AutoClickSwitchAtStart(Game& g) {

@@ -81,6 +81,10 @@ void RunHotkeyAction(Game& g, HotkeyAction action);
 void RegisterAllHotkeys(Game& g);
 // One poller tick: samples the registered keys and the modifiers, starts what fired.
 void PollHotkeysOnce(Game& g);
+// Starts a window's timer of the poller's period in step with the poller (the poller's own
+// timer is set again in the same moment, never stopped): both then expire together and the
+// UI thread wakes once a period for both instead of twice.
+void StartInStepWithPoller(Game& g, HWND window, UINT_PTR id, UINT periodMs);
 // Whether the action's guard lets a key run it now. UI thread.
 bool HotkeyAllowed(Game& g, HotkeyAction action);
 bool InKeyEditMode(Game& g);

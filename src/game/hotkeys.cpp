@@ -237,6 +237,14 @@ bool OnHotkeyCommand(Game& g, int id, int notify) {
 
 void RegisterAllHotkeys(Game& g) { RegisterKeys(g, StoredKeys()); }
 
+void StartInStepWithPoller(Game& g, HWND window, UINT_PTR id, UINT periodMs) {
+  // A timer keeps the phase it was started with; setting an existing thread timer again
+  // restarts its phase without a gap in the sampling.
+  if (g.poller)
+    if (UINT_PTR again = SetTimer(nullptr, g.poller, kHotkeyPollMs, PollerProc)) g.poller = again;
+  SetTimer(window, id, periodMs, nullptr);
+}
+
 void StopHotkeyPoller(Game& g) {
   if (g.poller) KillTimer(nullptr, g.poller);
   g.poller = 0;
