@@ -11,9 +11,8 @@ int main() {
     return 1;
   }
   bench::Proc app;
-  HWND main = nullptr;
-  if (!app.Start(bench::OwnFolder() + "\\Larderkeep.exe") ||
-      !(main = bench::WaitWindow(app.pi.dwProcessId, L"LarderkeepMain"))) {
+  HWND main = bench::StartProgram(app);
+  if (!main) {
     std::printf("clicker: the program did not start\n");
     return 1;
   }

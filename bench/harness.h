@@ -96,6 +96,12 @@ inline HWND WaitWindow(DWORD pid, const wchar_t* cls, DWORD timeoutMs = 20000) {
   return f.found;
 }
 
+// Starts Larderkeep.exe beside the benchmark; its visible main window, nullptr when none.
+inline HWND StartProgram(Proc& p) {
+  if (!p.Start(OwnFolder() + "\\Larderkeep.exe")) return nullptr;
+  return WaitWindow(p.pi.dwProcessId, L"LarderkeepMain");
+}
+
 // The program's settings file in this prefix; Restore() puts back what was there.
 struct Config {
   std::string ini, saved;

@@ -62,9 +62,8 @@ int main() {
   std::vector<double> app, peer;
   {
     bench::Proc p;
-    HWND main = nullptr;
-    if (!p.Start(bench::OwnFolder() + "\\Larderkeep.exe") ||
-        !(main = bench::WaitWindow(p.pi.dwProcessId, L"LarderkeepMain"))) {
+    HWND main = bench::StartProgram(p);
+    if (!main) {
       std::printf("hotkey: the program did not start\n");
       return 1;
     }

@@ -34,7 +34,8 @@ double RunHost(const std::string& command, const std::string& markWindows, const
 // Host path of a Windows path (Wine's drive letters lead to the prefix).
 std::string HostPath(const std::string& windowsPath) {
   using Fn = char* (*)(const wchar_t*);
-  auto fn = (Fn)GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+  auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   if (!fn) return {};
   char* u = fn(lk::W(windowsPath).c_str());
   std::string s = u ? u : "";

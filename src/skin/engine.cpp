@@ -387,26 +387,16 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-BOOL CALLBACK TakeChild(HWND hwnd, LPARAM) {
-  Take(hwnd);
+// Fn on a window and each of its children, then the window redrawn.
+template <void (*Fn)(HWND)>
+BOOL CALLBACK OnChild(HWND hwnd, LPARAM) {
+  Fn(hwnd);
   return TRUE;
 }
-
-BOOL CALLBACK TakeTop(HWND hwnd, LPARAM) {
-  Take(hwnd);
-  EnumChildWindows(hwnd, TakeChild, 0);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
-  return TRUE;
-}
-
-BOOL CALLBACK ReleaseChild(HWND hwnd, LPARAM) {
-  Release(hwnd);
-  return TRUE;
-}
-
-BOOL CALLBACK ReleaseTop(HWND hwnd, LPARAM) {
-  Release(hwnd);
-  EnumChildWindows(hwnd, ReleaseChild, 0);
+template <void (*Fn)(HWND)>
+BOOL CALLBACK OnTop(HWND hwnd, LPARAM) {
+  Fn(hwnd);
+  EnumChildWindows(hwnd, OnChild<Fn>, 0);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
   return TRUE;
 }
@@ -450,7 +440,7 @@ extern "C" __declspec(dllexport) int WINAPI SkinH_AttachEx(const char* skinFile,
   g_look = look;
   g_thread = thread;
   g_on = true;
-  EnumThreadWindows(thread, TakeTop, 0);
+  EnumThreadWindows(thread, OnTop<Take>, 0);
   return kSkinOk;
 }
 
@@ -459,7 +449,7 @@ extern "C" __declspec(dllexport) int WINAPI SkinH_Detach() {
   g_on = false;
   if (g_hook) UnhookWindowsHookEx(g_hook);
   g_hook = nullptr;
-  EnumThreadWindows(g_thread, ReleaseTop, 0);
+  EnumThreadWindows(g_thread, OnTop<Release>, 0);
   DeleteObject(g_background);
   DeleteObject(g_editBackground);
   g_background = g_editBackground = nullptr;

@@ -36,12 +36,26 @@ constexpr int kClickGroup[] = {mw::透明标签4, mw::组合框_C, mw::选择框
 struct Place {
   int id, x, y;
 };
+// One arrangement of the window: its menu item (and the other one), the stored Layout,
+// the side button it shows (with its caption) and the one it hides, the window's size
+// and where the moved controls go.
+struct Arrangement {
+  int item, other;
+  const char* layout;
+  int sideButton, otherSideButton;
+  const char* sideCaption;
+  SIZE size;
+  Place places[6];
+};
 // The horizontal arrangement is the one every start shows.
-constexpr Place kHorizontal[] = {{mw::分组框2, 296, 16}, {mw::分组框5, 296, 122}, {mw::分组框4, 456, 122},
-                                 {mw::按钮_CHK, 516, 224}, {mw::按钮_CHT, 616, 128}, {mw::标签9, 552, 47}};
-constexpr Place kVertical[] = {{mw::分组框2, 8, 272}, {mw::分组框5, 8, 376}, {mw::分组框4, 8, 439},
-                               {mw::按钮_CHK, 168, 445}, {mw::按钮_CHT, 168, 382}, {mw::标签9, 136, 360}};
-constexpr SIZE kHorizontalSize{302, 300}, kVerticalSize{278, 322};
+constexpr Arrangement kHorizontal{mi::横, mi::竖, "0", mw::按钮_AdvMODE, mw::按钮_AdvMODE2, kAdvNarrowCaption,
+                                  {302, 300},
+                                  {{mw::分组框2, 296, 16}, {mw::分组框5, 296, 122}, {mw::分组框4, 456, 122},
+                                   {mw::按钮_CHK, 516, 224}, {mw::按钮_CHT, 616, 128}, {mw::标签9, 552, 47}}};
+constexpr Arrangement kVertical{mi::竖, mi::横, "1", mw::按钮_AdvMODE2, mw::按钮_AdvMODE, kAdvBarCaption,
+                                {278, 322},
+                                {{mw::分组框2, 8, 272}, {mw::分组框5, 8, 376}, {mw::分组框4, 8, 439},
+                                 {mw::按钮_CHK, 168, 445}, {mw::按钮_CHT, 168, 382}, {mw::标签9, 136, 360}}};
 
 RECT PlaceOf(HWND window, HWND c) {
   RECT r{};
@@ -116,7 +130,7 @@ void ApplyAlpha(Presentation& p, int alpha) { game::SetLayeredAlpha(p.ui->hwnd, 
 
 void StartFadeTimer(Presentation& p, int timer) { p.ui->SetTimerInterval(timer, kFadePeriodMs); }
 
-// Converts a window's own text and returns whether it changed.
+// Converts a window's own text where the conversion changes it.
 void ConvertWindowText(HWND h) {
   std::string text = GetText(h);
   std::string converted = Convert(text);
@@ -187,33 +201,24 @@ void WidenToggle(Presentation& p) {
   SetFocus(p.ui->Ctl(mw::按钮6));
 }
 
-void ArrangeHorizontal(Presentation& p) {
-  p.ui->CheckMenu(mi::竖, false);
-  p.ui->EnableMenu(mi::竖, true);
-  p.ui->CheckMenu(mi::横, true);
-  p.ui->EnableMenu(mi::横, false);
-  set::Set("Layout", "0");
-  SetText(p.ui->Ctl(mw::按钮_AdvMODE), ShowText(kAdvNarrowCaption));
-  SetWindowSize(p.ui->hwnd, kHorizontalSize.cx, kHorizontalSize.cy);
+namespace {
+void UseArrangement(Presentation& p, const Arrangement& a) {
+  p.ui->CheckMenu(a.other, false);
+  p.ui->EnableMenu(a.other, true);
+  p.ui->CheckMenu(a.item, true);
+  p.ui->EnableMenu(a.item, false);
+  set::Set("Layout", a.layout);
+  SetText(p.ui->Ctl(a.sideButton), ShowText(a.sideCaption));
+  SetWindowSize(p.ui->hwnd, a.size.cx, a.size.cy);
   ShowGameGroup(p, false);
-  Arrange(p, kHorizontal);
-  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE), SW_SHOWNA);
-  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE2), SW_HIDE);
+  Arrange(p, a.places);
+  ShowWindow(p.ui->Ctl(a.sideButton), SW_SHOWNA);
+  ShowWindow(p.ui->Ctl(a.otherSideButton), SW_HIDE);
 }
+}  // namespace
 
-void ArrangeVertical(Presentation& p) {
-  p.ui->CheckMenu(mi::横, false);
-  p.ui->EnableMenu(mi::横, true);
-  p.ui->CheckMenu(mi::竖, true);
-  p.ui->EnableMenu(mi::竖, false);
-  set::Set("Layout", "1");
-  SetText(p.ui->Ctl(mw::按钮_AdvMODE2), ShowText(kAdvBarCaption));
-  SetWindowSize(p.ui->hwnd, kVerticalSize.cx, kVerticalSize.cy);
-  ShowGameGroup(p, false);
-  Arrange(p, kVertical);
-  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE), SW_HIDE);
-  ShowWindow(p.ui->Ctl(mw::按钮_AdvMODE2), SW_SHOWNA);
-}
+void ArrangeHorizontal(Presentation& p) { UseArrangement(p, kHorizontal); }
+void ArrangeVertical(Presentation& p) { UseArrangement(p, kVertical); }
 
 void HalfTransparentToggle(Presentation& p) {
   if (!p.ui->MenuChecked(mi::半透明模式)) {

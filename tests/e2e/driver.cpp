@@ -1,5 +1,7 @@
 #include "e2e/driver.h"
 
+#include <gtest/gtest.h>
+
 #include "base/core/gbk.h"
 #include "base/fileops.h"
 #include "base/settings.h"
@@ -27,6 +29,13 @@ bool App::Start(const std::string& exe) {
   return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
 }
 
+HWND App::StartShown(const std::string& exe) {
+  if (!Start(exe)) return nullptr;
+  HWND main = nullptr;
+  WaitFor([&] { return (main = Main()) && IsWindowVisible(main); });
+  return main;
+}
+
 bool App::Running() const {
   return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
 }
@@ -49,6 +58,7 @@ void App::Kill() {
 namespace {
 struct FindCtx {
   DWORD pid;
+  bool ofPid;  // a window of that process, or of any other
   const wchar_t* cls;
   bool visibleOnly;
   HWND found;
@@ -57,7 +67,7 @@ BOOL CALLBACK FindProc(HWND h, LPARAM lp) {
   auto* c = reinterpret_cast<FindCtx*>(lp);
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
-  if (pid != c->pid) return TRUE;
+  if ((pid == c->pid) != c->ofPid) return TRUE;
   if (c->visibleOnly && !IsWindowVisible(h)) return TRUE;
   wchar_t cls[64] = {};
   GetClassNameW(h, cls, 64);
@@ -68,7 +78,7 @@ BOOL CALLBACK FindProc(HWND h, LPARAM lp) {
 }  // namespace
 
 HWND App::Window(const wchar_t* cls, bool visibleOnly) const {
-  FindCtx c{pi_.dwProcessId, cls, visibleOnly, nullptr};
+  FindCtx c{pi_.dwProcessId, true, cls, visibleOnly, nullptr};
   EnumWindows(FindProc, reinterpret_cast<LPARAM>(&c));
   return c.found;
 }
@@ -146,24 +156,30 @@ std::string BuildDir() {
   return parent;
 }
 
+void ExpectMessage(const App& app, const std::string& text, int button) {
+  HWND box = app.WaitMessageBox();
+  ASSERT_TRUE(box) << "no message box for " << text;
+  EXPECT_EQ(MessageText(box), text);
+  Answer(box, button);
+  WaitFor([&] { return !IsWindow(box); });
+}
+
 HWND OtherMainWindow(DWORD pid) {
-  struct Ctx {
-    DWORD pid;
-    HWND found;
-  } ctx{pid, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(h, cls, 64);
-        if (owner == c->pid || lstrcmpW(cls, kMainClass) != 0 || !IsWindowVisible(h)) return TRUE;
-        c->found = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
-  return ctx.found;
+  FindCtx c{pid, false, kMainClass, true, nullptr};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&c));
+  return c.found;
+}
+
+bool CloseCopy(HWND main) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  if (!h) return false;
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  bool closed = WaitForSingleObject(h, 10000) == WAIT_OBJECT_0;
+  if (!closed) TerminateProcess(h, 1);
+  CloseHandle(h);
+  return closed;
 }
 
 }  // namespace lk::e2e

@@ -19,6 +19,8 @@ class App {
   App& operator=(const App&) = delete;
 
   bool Start(const std::string& exe = "");  // Larderkeep.exe beside the driver by default
+  // Starts it and waits for its main window to show; nullptr when it does not.
+  HWND StartShown(const std::string& exe = "");
   DWORD pid() const { return pi_.dwProcessId; }
   bool Running() const;
   bool WaitExit(DWORD timeoutMs = 10000);
@@ -44,8 +46,12 @@ void Click(HWND control);              // BM_CLICK, posted
 void Menu(HWND window, int commandId); // WM_COMMAND of a menu item, posted
 std::string MessageText(HWND box);     // the text of a message box
 void Answer(HWND box, int button);     // IDOK, IDCANCEL
+// Answers the next message box of the app, which must say `text` (a test failure if not).
+void ExpectMessage(const App& app, const std::string& text, int button);
 // The visible main window of a copy of the program other than pid (a restarted copy).
 HWND OtherMainWindow(DWORD pid);
+// Closes that copy's main window and waits for its process; false when it had to be ended.
+bool CloseCopy(HWND main);
 
 // Data folder of the program in this prefix, and a clean start.
 std::string DataFolder();

@@ -61,14 +61,6 @@ class EditorE2E : public ::testing::Test {
     return WaitFor([&] { return FileExists(root + "\\bin\\fake_pid.txt"); }, 20000);
   }
 
-  // Answers the next message box of the program, which must say `text`.
-  void Expect(App& app, const std::string& text, int button) {
-    HWND box = app.WaitMessageBox();
-    ASSERT_TRUE(box) << "no message box for " << text;
-    EXPECT_EQ(MessageText(box), text);
-    Answer(box, button);
-    WaitFor([&] { return !IsWindow(box); });
-  }
 
   std::string root;
   PROCESS_INFORMATION game{};
@@ -104,8 +96,8 @@ TEST_F(EditorE2E, PigHealthIsWrittenInPlaceAndTheRunningGameIsOfferedARestart) {
 
   SendMessageW(health, WM_SETTEXT, 0, (LPARAM)L"300");
   Click(Control(editor, ed::按钮_数据修改));
-  Expect(app, "将本页数据写入游戏?", IDOK);
-  Expect(app, "写入成功。", IDOK);
+  ExpectMessage(app, "将本页数据写入游戏?", IDOK);
+  ExpectMessage(app, "写入成功。", IDOK);
   std::string written;
   ASSERT_TRUE(ReadFileBytes(tuning, written));
   EXPECT_EQ(written, Replaced(original, "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 300,"));
@@ -115,8 +107,8 @@ TEST_F(EditorE2E, PigHealthIsWrittenInPlaceAndTheRunningGameIsOfferedARestart) {
   ASSERT_TRUE(WaitFor([] { return proc::Exists(proc::kGameExe); }));
   SendMessageW(health, WM_SETTEXT, 0, (LPARAM)L"310");
   Click(Control(editor, ed::按钮_数据修改));
-  Expect(app, "将本页数据写入游戏?", IDOK);
-  Expect(app, "写入成功。\r\n请重启游戏以使其生效。\r\n按下确认钮将重启。", IDCANCEL);
+  ExpectMessage(app, "将本页数据写入游戏?", IDOK);
+  ExpectMessage(app, "写入成功。\r\n请重启游戏以使其生效。\r\n按下确认钮将重启。", IDCANCEL);
   ASSERT_TRUE(ReadFileBytes(tuning, written));
   EXPECT_EQ(written, Replaced(original, "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 310,"));
   EXPECT_EQ(WaitForSingleObject(game.hProcess, 1500), (DWORD)WAIT_TIMEOUT);  // still running

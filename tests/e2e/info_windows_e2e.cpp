@@ -64,12 +64,7 @@ class InfoWindowsE2E : public ::testing::Test {
     app.Kill();
     ResetDataFolder();
   }
-  HWND StartMain() {
-    if (!app.Start()) return nullptr;
-    HWND main = nullptr;
-    WaitFor([&] { return (main = app.Main()) && IsWindowVisible(main); });
-    return main;
-  }
+  HWND StartMain() { return app.StartShown(); }
   HWND WaitWindow(const wchar_t* cls) {
     HWND w = nullptr;
     WaitFor([&] { return (w = app.Window(cls, true)) != nullptr; });

@@ -36,12 +36,7 @@ class OnlineE2E : public ::testing::Test {
   void SetOnline(const std::string& key, const std::string& value) {
     settings::Write(folder + "\\online.ini", "Online", key, value);
   }
-  HWND StartMain() {
-    if (!app.Start(exe)) return nullptr;
-    HWND main = nullptr;
-    WaitFor([&] { return (main = app.Main()) && IsWindowVisible(main); });
-    return main;
-  }
+  HWND StartMain() { return app.StartShown(exe); }
 
   std::string folder, exe;
   App app;

@@ -50,20 +50,6 @@ class PatchesE2E : public ::testing::Test {
     OleUninitialize();
   }
 
-  HWND StartMain(App& app) {
-    if (!app.Start()) return nullptr;
-    HWND main = nullptr;
-    WaitFor([&] { return (main = app.Main()) && IsWindowVisible(main); });
-    return main;
-  }
-  // Answers the next message box of the program, which must say `text`.
-  void Expect(App& app, const std::string& text, int button) {
-    HWND box = app.WaitMessageBox();
-    ASSERT_TRUE(box) << "no message box for " << text;
-    EXPECT_EQ(MessageText(box), text);
-    Answer(box, button);
-    WaitFor([&] { return !IsWindow(box); });
-  }
   std::string Scripts() const { return root + "\\data\\scripts\\"; }
 
   std::string root;
@@ -90,7 +76,7 @@ TEST_F(PatchesE2E, FolderAndZipDraggedOntoTheDropAreaAreInstalled) {
   }
 
   App app;
-  HWND main = StartMain(app);
+  HWND main = app.StartShown();
   ASSERT_TRUE(main);
   HWND label = Control(main, mw::标签8);
   EXPECT_EQ(Text(label), kPrompt);
@@ -128,7 +114,7 @@ TEST_F(PatchesE2E, OneKeySaveInstalledThroughItsSetupWindowAndUninstalled) {
   const std::string original = "require(\"mods\")\n\nlocal function Start()\nend\n\nStart()\n";
   PutFile(Scripts() + "main.lua", original);
   App app;
-  HWND main = StartMain(app);
+  HWND main = app.StartShown();
   ASSERT_TRUE(main);
 
   Click(Control(main, mw::按钮_嵌入));
@@ -138,7 +124,7 @@ TEST_F(PatchesE2E, OneKeySaveInstalledThroughItsSetupWindowAndUninstalled) {
   Click(Control(setup, ok::单选框2));                                // "11版及以下"
   ASSERT_TRUE(WaitFor([&] { return SendMessageW(Control(setup, ok::单选框2), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
   Click(Control(setup, ok::按钮1));  // "确认嵌入"
-  Expect(app, "嵌入成功。", IDOK);
+  ExpectMessage(app, "嵌入成功。", IDOK);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(setup); }));
 
   std::string script = Bytes(Scripts() + "OneKeySave.lua");
@@ -148,8 +134,8 @@ TEST_F(PatchesE2E, OneKeySaveInstalledThroughItsSetupWindowAndUninstalled) {
   EXPECT_EQ(Bytes(Scripts() + "main.ManagerBak"), original);
 
   Click(Control(main, mw::按钮_卸载));
-  Expect(app, "确定卸载?", IDOK);
-  Expect(app, "卸载成功。", IDOK);
+  ExpectMessage(app, "确定卸载?", IDOK);
+  ExpectMessage(app, "卸载成功。", IDOK);
   std::string after = Bytes(Scripts() + "main.lua");
   EXPECT_EQ(after.find("OneKeySave"), std::string::npos) << after;
   EXPECT_EQ(after.substr(0, original.size()), original);
@@ -168,7 +154,7 @@ TEST_F(PatchesE2E, KeepSaveInstalledAfterItsNotice) {
       "end\n";
   PutFile(Scripts() + "gamelogic.lua", logic);
   App app;
-  HWND main = StartMain(app);
+  HWND main = app.StartShown();
   ASSERT_TRUE(main);
 
   Click(Control(main, mw::按钮_嵌入2));
@@ -177,7 +163,7 @@ TEST_F(PatchesE2E, KeepSaveInstalledAfterItsNotice) {
   EXPECT_EQ(Text(notice), "注意事项");
   Answer(notice, IDOK);
   WaitFor([&] { return !IsWindow(notice); });
-  Expect(app, "嵌入成功。", IDOK);
+  ExpectMessage(app, "嵌入成功。", IDOK);
   EXPECT_EQ(Bytes(Scripts() + "gamelogic.lua"),
             "function OnPlayerDeath()\n"
             "\tif SaveGameIndex:GetCurrentMode() == \"survival\" then\r\n\r\n--CancelFileErase\r\n\r\n"

@@ -36,19 +36,6 @@ COLORREF SkinBackground() {
   return p[0] | (p[1] << 8) | (p[2] << 16);
 }
 
-void CloseCopy(HWND main) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
-  ASSERT_NE(h, nullptr);
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "the new copy did not close";
-    TerminateProcess(h, 1);
-  }
-  CloseHandle(h);
-}
-
 TEST_F(SkinE2E, OkRestartsInTheChosenLook) {
   struct Case {
     const char* stored;
@@ -85,7 +72,7 @@ TEST_F(SkinE2E, OkRestartsInTheChosenLook) {
     EXPECT_EQ(GetPropW(second, kSkinnedProp) != nullptr, c.skinned);
     COLORREF face = c.skinned ? skinFace : GetSysColor(COLOR_BTNFACE);
     EXPECT_TRUE(WaitFor([&] { return FaceOf(second) == face; })) << std::hex << FaceOf(second);
-    CloseCopy(second);
+    EXPECT_TRUE(CloseCopy(second)) << "the new copy did not close";
   }
 }
 

@@ -113,16 +113,7 @@ TEST_F(StartupE2E, RestartReallyStartsANewCopyAndEndsThisOne) {
   HWND second = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (second = OtherMainWindow(app.pid())) != nullptr; }, 20000));
   EXPECT_EQ(Text(second), "Larderkeep v1.77");
-  DWORD secondPid = 0;
-  GetWindowThreadProcessId(second, &secondPid);
-  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, secondPid);
-  ASSERT_NE(h, nullptr);
-  PostMessageW(second, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "the new copy did not close";
-    TerminateProcess(h, 1);
-  }
-  CloseHandle(h);
+  EXPECT_TRUE(CloseCopy(second)) << "the new copy did not close";
 }
 
 }  // namespace
