@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "base/fileops.h"
+#include "base/resources.h"
 #include "base/shell.h"
 #include "game/game.h"
 
@@ -17,14 +18,10 @@ std::string LauncherPath(const std::string& gameRoot) {
 }
 
 bool WriteLauncher(const std::string& gameRoot) {
-  HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(kLauncherResource), RT_RCDATA);
-  if (!res) return false;
-  HGLOBAL loaded = LoadResource(nullptr, res);
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  DWORD size = SizeofResource(nullptr, res);
-  if (!bytes || !size) return false;
+  std::string_view bytes = ResourceData(kLauncherResource);
+  if (bytes.empty()) return false;
   // Through a temporary file: a failed write never leaves a broken launcher behind.
-  return WriteFileAtomic(LongPathForm(LauncherPath(gameRoot)), std::string(static_cast<const char*>(bytes), size));
+  return WriteFileAtomic(LongPathForm(LauncherPath(gameRoot)), std::string(bytes));
 }
 
 bool RunLauncher(const std::string& gameRoot) {

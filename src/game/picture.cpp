@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "base/handles.h"
+#include "base/resources.h"
 
 namespace lk::game {
 
@@ -248,15 +249,7 @@ bool EncodePicture(const Image24& img, PictureFormat f, std::string& out) {
   return false;
 }
 
-std::string_view ShutterSound() {
-  HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(kShutterSoundResource), RT_RCDATA);
-  if (!res) return {};
-  HGLOBAL loaded = LoadResource(nullptr, res);
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  DWORD size = SizeofResource(nullptr, res);
-  if (!bytes || !size) return {};
-  return {static_cast<const char*>(bytes), size};
-}
+std::string_view ShutterSound() { return ResourceData(kShutterSoundResource); }
 
 void PlayShutterSound() {
   // The resource stays mapped for the whole run, as an asynchronous play needs.

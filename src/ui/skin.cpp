@@ -4,6 +4,7 @@
 
 #include "base/fileops.h"
 #include "base/prompt.h"
+#include "base/resources.h"
 #include "base/settings.h"
 #include "base/wintext.h"
 
@@ -22,22 +23,14 @@ using AttachExFn = int(WINAPI*)(const char* skinFile, const char* password);
 // Where this run's files went; another run's files may sit elsewhere.
 SkinFiles g_written;
 
-std::string ResourceBytes(int id) {
-  HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_RCDATA);
-  HGLOBAL loaded = res ? LoadResource(nullptr, res) : nullptr;
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  DWORD size = res ? SizeofResource(nullptr, res) : 0;
-  return bytes ? std::string(static_cast<const char*>(bytes), size) : std::string();
-}
-
 // An identical file is left alone: another running copy may hold the engine loaded.
-bool PutFile(const std::string& path, const std::string& bytes) {
+bool PutFile(const std::string& path, std::string_view bytes) {
   std::string existing;
   if (ReadFileBytes(path, existing) && existing == bytes) return true;
-  return WriteFileAtomic(path, bytes);
+  return WriteFileAtomic(path, std::string(bytes));
 }
 
-std::string WriteFirst(const std::string& bytes, const std::string& first, const std::string& second) {
+std::string WriteFirst(std::string_view bytes, const std::string& first, const std::string& second) {
   if (bytes.empty()) return "";
   if (PutFile(first, bytes)) return first;
   if (PutFile(second, bytes)) return second;
@@ -72,8 +65,8 @@ void Choose(Skin& s, int id, int other, const char* value) {
 SkinFiles WriteSkinFiles() {
   std::string exeFolder = set::ExeFolder() + "\\";
   std::string data = DataFolderNow();
-  g_written.engine = WriteFirst(ResourceBytes(kEngineResource), exeFolder + kSkinEngineName, data + kSkinEngineName);
-  g_written.skin = WriteFirst(ResourceBytes(kSkinResource), data + kSkinFileName, exeFolder + kSkinFileName);
+  g_written.engine = WriteFirst(ResourceData(kEngineResource), exeFolder + kSkinEngineName, data + kSkinEngineName);
+  g_written.skin = WriteFirst(ResourceData(kSkinResource), data + kSkinFileName, exeFolder + kSkinFileName);
   return g_written;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/resources.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
 #include "game/picture.h"
@@ -47,11 +48,8 @@ Tutorial* StateOf(HWND window) {
 
 game::Image24 LoadPicture(int index) {
   game::Image24 img;
-  HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(kFirstPictureResource + index), RT_RCDATA);
-  HGLOBAL loaded = res ? LoadResource(nullptr, res) : nullptr;
-  const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-  DWORD size = res ? SizeofResource(nullptr, res) : 0;
-  if (!bytes || !size || !game::DecodeJpeg(std::string(bytes, size), img) || img.width != kPictureW ||
+  std::string_view bytes = ResourceData(kFirstPictureResource + index);
+  if (bytes.empty() || !game::DecodeJpeg(std::string(bytes), img) || img.width != kPictureW ||
       img.height != kPictureH)
     return {};
   return img;
