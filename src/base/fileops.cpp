@@ -84,6 +84,19 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
   return ok;
 }
 
+ReadStatus ReadFileStatus(const std::string& path, std::string& out) {
+  out.clear();
+  if (path.empty()) return ReadStatus::Missing;
+  DWORD a = GetFileAttributesW(W(path).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ReadStatus::Missing;
+    return ReadStatus::Unreadable;
+  }
+  if (a & FILE_ATTRIBUTE_DIRECTORY) return ReadStatus::Unreadable;
+  return ReadFileBytes(path, out) ? ReadStatus::Ok : ReadStatus::Unreadable;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   std::wstring target = W(path);
   std::wstring tmp = target + L".lktmp";

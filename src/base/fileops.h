@@ -10,6 +10,10 @@ namespace lk {
 bool FileExists(const std::string& path);   // an existing file (not a folder)
 bool IsDir(const std::string& path);        // an existing folder
 bool ReadFileBytes(const std::string& path, std::string& out);
+// A missing file is not an unreadable one: a file held open without sharing, a folder
+// in its place or a read error must never be taken for an empty file.
+enum class ReadStatus { Ok, Missing, Unreadable };
+ReadStatus ReadFileStatus(const std::string& path, std::string& out);
 // Replaces the file through a temporary file beside it, so a crash or a full disk
 // never leaves a half-written file behind.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);

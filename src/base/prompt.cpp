@@ -50,6 +50,10 @@ bool AskOkCancel(const std::string& text, const std::string& title) {
 
 void Error(const std::string& text) { Msg(text, "错误", MB_OK); }
 
+void ReadFailed(const std::string& path) {
+  Error("无法读取文件，什么也没有写入:\r\n" + path);
+}
+
 std::string ChooseFolder(const std::string& prompt) {
   return CurrentPrompter().ChooseFolder(prompt.empty() ? "请选择一个文件夹" : prompt);
 }

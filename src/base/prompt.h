@@ -24,6 +24,8 @@ int Msg(const std::string& text, const std::string& title = "", UINT type = MB_O
 // OK and Cancel with Cancel the default; true for OK.
 bool AskOkCancel(const std::string& text, const std::string& title = "");
 void Error(const std::string& text);  // title "错误"
+// A file that exists but could not be read: says so, naming it (title "错误").
+void ReadFailed(const std::string& path);
 // The folder-choice dialog; an empty prompt asks for "请选择一个文件夹".
 std::string ChooseFolder(const std::string& prompt = "");
 
