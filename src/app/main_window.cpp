@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "app/commands.h"
 #include "app/layout.h"
+#include "app/routes.h"
 #include "app/startup.h"
 #include "base/dialogs.h"
 #include "base/uitask.h"
@@ -90,29 +90,11 @@ MainWindow::MainWindow() {
 MainWindow* Main() { return g_main; }
 
 void RunCommand(MainWindow& mw, int id, int notify) {
-  // Each subsystem takes its own ids; one line a subsystem.
-  if (OnAppCommand(mw, id, notify)) return;
-  if (saves::OnCommand(mw.saves, id, notify)) return;
-  if (game::OnCommand(mw.game, id, notify)) return;
-  if (patches::OnCommand(mw.patches, id, notify)) return;
-  if (editor::OnCommand(mw.editor, id, notify)) return;
-  if (online::OnCommand(mw.online, id, notify)) return;
-  if (ui::OnCommand(mw.presentation, id, notify)) return;
-  if (notify == BN_CLICKED && ui::OnInfoCommand(mw.info, id)) return;
-  if (ui::OnSkinCommand(mw.skin, id, notify)) return;
+  if (const CommandRoute* r = FindCommandRoute(id); r && r->handler) r->handler(mw, id, notify);
 }
 
 void RunTimer(MainWindow& mw, int id) {
-  if (id == kStatusTimer) {
-    game::GameStatePoll(mw.game);
-    saves::SaveStatusCheck(mw.saves);
-    return;
-  }
-  if (game::OnTimer(mw.game, id)) return;
-  if (saves::OnTimer(mw.saves, id)) return;
-  if (patches::OnTimer(mw.patches, id)) return;
-  if (online::OnTimer(mw.online, id)) return;
-  if (ui::OnTimer(mw.presentation, id)) return;
+  if (const TimerRoute* r = FindTimerRoute(id)) r->handler(mw, id);
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {

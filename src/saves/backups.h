@@ -25,6 +25,8 @@ void OnRestoreClick(Saves& sv);
 void OnDeleteClick(Saves& sv);
 void OnRestoreTick(Saves& sv);
 void OnDeleteTick(Saves& sv);
+// Ends an armed countdown: the button shows its idle caption again.
+void Disarm(Saves& sv, Confirm& c);
 void OnProtectMenu(Saves& sv);
 void OnHelpClick(Saves& sv);
 

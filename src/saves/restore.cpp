@@ -15,25 +15,25 @@ namespace set = settings;
 
 namespace {
 
-constexpr const char* kRestoreIdle = "读取选中备份";
-constexpr const char* kDeleteIdle = "删除选中备份";
-
-bool Protected(Saves& sv) { return sv.ui->MenuChecked(mi::读取删除保护); }
-
-// Arms a button: its caption counts down from 3, one step per tick of its timer.
-void Arm(Saves& sv, int button, int timer, const char* armed) {
-  SetCaption(sv.ui->Ctl(button), std::string(armed) + "(" + std::to_string(kCountdownSeconds) + ")");
-  sv.ui->SetTimerInterval(timer, kCountdownTickMs);
+// With protection on, the first click only arms the button (true: the click is used up);
+// the second click within the countdown goes ahead. Either way the button is idle again
+// when the click goes ahead.
+bool ArmFirst(Saves& sv, Confirm& c) {
+  if (!c.armed && sv.backup.protect) {
+    c.armed = true;
+    c.remaining = kCountdownSeconds;
+    SetCaption(sv.ui->Ctl(c.button), std::string(c.armedText) + "(" + std::to_string(c.remaining) + ")");
+    sv.ui->SetTimerInterval(c.timer, kCountdownTickMs);
+    return true;
+  }
+  Disarm(sv, c);
+  return false;
 }
 
-void CountDown(Saves& sv, int& countdown, int button, int timer, const char* armed, const char* idle) {
-  --countdown;
-  SetCaption(sv.ui->Ctl(button), std::string(armed) + "(" + std::to_string(countdown) + ")");
-  if (countdown <= 0) {
-    SetCaption(sv.ui->Ctl(button), idle);
-    sv.ui->SetTimerInterval(timer, 0);
-    countdown = kCountdownSeconds;
-  }
+void CountDown(Saves& sv, Confirm& c) {
+  --c.remaining;
+  SetCaption(sv.ui->Ctl(c.button), std::string(c.armedText) + "(" + std::to_string(c.remaining) + ")");
+  if (c.remaining <= 0) Disarm(sv, c);
 }
 
 void ReportRestored(Saves& sv) {
@@ -59,13 +59,7 @@ void OnRestoreClick(Saves& sv) {
     Error("选择了一个以上的存档。");
     return;
   }
-  HWND button = sv.ui->Ctl(mw::按钮_读取);
-  if (CaptionIs(button, kRestoreIdle) && Protected(sv)) {
-    Arm(sv, mw::按钮_读取, kRestoreCountdown, "确定读取?");
-    return;
-  }
-  sv.ui->SetTimerInterval(kRestoreCountdown, 0);
-  sv.backup.restoreCountdown = kCountdownSeconds;
+  if (ArmFirst(sv, sv.backup.restore)) return;
 
   std::string name = FolderNameOf(ListText(list, selected[0]));
   RestoreResult result = RestoreResult::kNoBackup;
@@ -78,13 +72,10 @@ void OnRestoreClick(Saves& sv) {
     case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。"); break;
     case RestoreResult::kOldSaveAside: Error("读取失败。\r\n原存档没能放回原处，现在位于:\r\n" + oldSaveAt); break;
   }
-  SetCaption(button, kRestoreIdle);
   PumpPendingMessages();
 }
 
-void OnRestoreTick(Saves& sv) {
-  CountDown(sv, sv.backup.restoreCountdown, mw::按钮_读取, kRestoreCountdown, "确定读取?", kRestoreIdle);
-}
+void OnRestoreTick(Saves& sv) { CountDown(sv, sv.backup.restore); }
 
 void OnDeleteClick(Saves& sv) {
   HWND list = BackupListBox(sv);
@@ -93,15 +84,8 @@ void OnDeleteClick(Saves& sv) {
     Error("未选择任何存档。");
     return;
   }
-  HWND button = sv.ui->Ctl(mw::按钮_删除);
-  if (CaptionIs(button, kDeleteIdle) && Protected(sv)) {
-    Arm(sv, mw::按钮_删除, kDeleteCountdown, "确定删除?");
-    return;
-  }
-  sv.ui->SetTimerInterval(kDeleteCountdown, 0);
-  sv.backup.deleteCountdown = kCountdownSeconds;
+  if (ArmFirst(sv, sv.backup.remove)) return;
   bool deleted = DeleteEntries(list, BackupFolder(sv), selected);
-  SetCaption(button, kDeleteIdle);
   if (!deleted) Error("删除失败。");
 }
 
@@ -123,14 +107,19 @@ bool DeleteEntries(HWND list, const std::string& folder, const std::vector<int>&
   return all;
 }
 
-void OnDeleteTick(Saves& sv) {
-  CountDown(sv, sv.backup.deleteCountdown, mw::按钮_删除, kDeleteCountdown, "确定删除?", kDeleteIdle);
+void OnDeleteTick(Saves& sv) { CountDown(sv, sv.backup.remove); }
+
+void Disarm(Saves& sv, Confirm& c) {
+  c.armed = false;
+  c.remaining = kCountdownSeconds;
+  sv.ui->SetTimerInterval(c.timer, 0);
+  SetCaption(sv.ui->Ctl(c.button), c.idleText);
 }
 
 void OnProtectMenu(Saves& sv) {
-  bool on = !sv.ui->MenuChecked(mi::读取删除保护);
-  sv.ui->CheckMenu(mi::读取删除保护, on);
-  set::Set("BackUpProtect", on ? "1" : "0");
+  sv.backup.protect = !sv.backup.protect;
+  sv.ui->CheckMenu(mi::读取删除保护, sv.backup.protect);
+  set::Set("BackUpProtect", sv.backup.protect ? "1" : "0");
 }
 
 void OnHelpClick(Saves& sv) {

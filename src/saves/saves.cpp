@@ -54,8 +54,8 @@ bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color) {
 }
 
 void ResetCountdownsAtStart(Saves& sv) {
-  sv.backup.restoreCountdown = kCountdownSeconds;
-  sv.backup.deleteCountdown = kCountdownSeconds;
+  sv.backup.restore.remaining = kCountdownSeconds;
+  sv.backup.remove.remaining = kCountdownSeconds;
 }
 
 void CleanLeftoversAtStart(Saves& sv) {

@@ -18,12 +18,23 @@ struct SaveLocation {
   std::string SaveFolder() const { return saveParent + saveLeaf; }
 };
 
+// A button that, with protection on, asks for a second click within three seconds: while
+// armed its caption counts down ("确定读取?(3)") on its own timer.
+struct Confirm {
+  int button, timer;
+  const char* armedText;  // "确定读取?"
+  const char* idleText;   // "读取选中备份"
+  bool armed = false;
+  int remaining = kCountdownSeconds;
+};
+
 struct BackupState {
   bool listFilled = false;
   bool automatic = false;
+  bool protect = false;      // "读取/删除保护": restore and delete ask for a second click
   std::string customFolder;  // with trailing backslash; empty when none
-  int restoreCountdown = kCountdownSeconds;
-  int deleteCountdown = kCountdownSeconds;
+  Confirm restore{mw::按钮_读取, kRestoreCountdown, "确定读取?", "读取选中备份"};
+  Confirm remove{mw::按钮_删除, kDeleteCountdown, "确定删除?", "删除选中备份"};
   long long overwriteLimit = 4;
 };
 

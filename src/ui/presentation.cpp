@@ -33,29 +33,27 @@ constexpr int kGameGroupKeyEdit[] = {mw::标签3, mw::标签5, mw::标签9, mw::
 constexpr int kOneKeyGroup[] = {mw::按钮_嵌入, mw::按钮_卸载, mw::分隔条1, mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8};
 constexpr int kClickGroup[] = {mw::透明标签4, mw::组合框_C, mw::选择框2};
 
-struct Place {
-  int id, x, y;
-};
+// What the two arrangements move, in the order they are moved: the group boxes (with the
+// controls drawn on them), the two big buttons and the screenshot key's label.
+constexpr int kArranged[kArrangedCount] = {mw::分组框2, mw::分组框5, mw::分组框4, mw::按钮_CHK, mw::按钮_CHT, mw::标签9};
+
 // One arrangement of the window: its menu item (and the other one), the stored Layout,
-// the side button it shows (with its caption) and the one it hides, the window's size
-// and where the moved controls go.
+// the side button it shows (with its caption) and the one it hides, and the window's size.
 struct Arrangement {
   int item, other;
   const char* layout;
   int sideButton, otherSideButton;
   const char* sideCaption;
   SIZE size;
-  Place places[6];
 };
-// The horizontal arrangement is the one every start shows.
+// The horizontal arrangement is the one every window is built in: it puts the moved
+// controls back where the window was built with them.
 constexpr Arrangement kHorizontal{mi::横, mi::竖, "0", mw::按钮_AdvMODE, mw::按钮_AdvMODE2, kAdvNarrowCaption,
-                                  {302, 300},
-                                  {{mw::分组框2, 296, 16}, {mw::分组框5, 296, 122}, {mw::分组框4, 456, 122},
-                                   {mw::按钮_CHK, 516, 224}, {mw::按钮_CHT, 616, 128}, {mw::标签9, 552, 47}}};
+                                  {302, 300}};
 constexpr Arrangement kVertical{mi::竖, mi::横, "1", mw::按钮_AdvMODE2, mw::按钮_AdvMODE, kAdvBarCaption,
-                                {278, 322},
-                                {{mw::分组框2, 8, 272}, {mw::分组框5, 8, 376}, {mw::分组框4, 8, 439},
-                                 {mw::按钮_CHK, 168, 445}, {mw::按钮_CHT, 168, 382}, {mw::标签9, 136, 360}}};
+                                {278, 322}};
+// Where the vertical arrangement puts them (in the order of kArranged).
+constexpr POINT kVerticalPlaces[kArrangedCount] = {{8, 272}, {8, 376}, {8, 439}, {168, 445}, {168, 382}, {136, 360}};
 
 RECT PlaceOf(HWND window, HWND c) {
   RECT r{};
@@ -83,9 +81,10 @@ void MoveGroup(HWND window, int group, const Ids& members, int x, int y) {
   }
 }
 
-void Arrange(Presentation& p, const Place (&places)[6]) {
+void Arrange(Presentation& p, const POINT (&places)[kArrangedCount]) {
   HWND w = p.ui->hwnd;
-  for (const Place& pl : places) {
+  for (int i = 0; i < kArrangedCount; ++i) {
+    struct { int id, x, y; } pl{kArranged[i], places[i].x, places[i].y};
     switch (pl.id) {
       case mw::分组框2: {
         std::vector<int> members(std::begin(kGameGroupShown) + 1, std::end(kGameGroupShown));
@@ -202,7 +201,17 @@ void WidenToggle(Presentation& p) {
 }
 
 namespace {
-void UseArrangement(Presentation& p, const Arrangement& a) {
+// Until the first move the controls stand where the window was built with them.
+void KeepBuiltPlaces(Presentation& p) {
+  if (p.builtPlacesKnown) return;
+  for (int i = 0; i < kArrangedCount; ++i) {
+    RECT r = PlaceOf(p.ui->hwnd, p.ui->Ctl(kArranged[i]));
+    p.builtPlaces[i] = {r.left, r.top};
+  }
+  p.builtPlacesKnown = true;
+}
+
+void UseArrangement(Presentation& p, const Arrangement& a, const POINT (&places)[kArrangedCount]) {
   p.ui->CheckMenu(a.other, false);
   p.ui->EnableMenu(a.other, true);
   p.ui->CheckMenu(a.item, true);
@@ -211,14 +220,21 @@ void UseArrangement(Presentation& p, const Arrangement& a) {
   SetText(p.ui->Ctl(a.sideButton), ShowText(a.sideCaption));
   SetWindowSize(p.ui->hwnd, a.size.cx, a.size.cy);
   ShowGameGroup(p, false);
-  Arrange(p, a.places);
+  Arrange(p, places);
   ShowWindow(p.ui->Ctl(a.sideButton), SW_SHOWNA);
   ShowWindow(p.ui->Ctl(a.otherSideButton), SW_HIDE);
 }
 }  // namespace
 
-void ArrangeHorizontal(Presentation& p) { UseArrangement(p, kHorizontal); }
-void ArrangeVertical(Presentation& p) { UseArrangement(p, kVertical); }
+void ArrangeHorizontal(Presentation& p) {
+  KeepBuiltPlaces(p);
+  UseArrangement(p, kHorizontal, p.builtPlaces);
+}
+
+void ArrangeVertical(Presentation& p) {
+  KeepBuiltPlaces(p);
+  UseArrangement(p, kVertical, kVerticalPlaces);
+}
 
 void HalfTransparentToggle(Presentation& p) {
   if (!p.ui->MenuChecked(mi::半透明模式)) {

@@ -1,17 +1,24 @@
 #pragma once
 // The presentation subsystem: the widened window, the two arrangements, half-transparency
 // and the interface script of the main window.
+#include <windows.h>
+
 #include "base/main_surface.h"
 #include "game/game.h"
 #include "ui/core/fade.h"
 
 namespace lk::ui {
 
+// The controls the arrangements move.
+inline constexpr int kArrangedCount = 6;
+
 struct Presentation {
   MainSurface* ui = nullptr;
   game::Game* game = nullptr;  // key-edit mode and the click notice
   Fade fade;                   // the main window's opacity while it fades
   bool scriptAtStart = false;  // the start-up switch converts at once, without the fade
+  POINT builtPlaces[kArrangedCount]{};  // where the window was built with the moved controls
+  bool builtPlacesKnown = false;
 };
 
 // Menu items and buttons of the presentation subsystem; false when the id is not its own.

@@ -6,6 +6,10 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
+#include <algorithm>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,19 +32,10 @@ std::string Refusal(const std::string& from, const std::string& to) {
   return "";
 }
 
-TEST(FloorPlan, RuleRefusesUpAndSidewaysIncludes) {
-  EXPECT_EQ(Refusal("saves", "game"), "");
-  EXPECT_EQ(Refusal("saves", "base"), "");
-  EXPECT_EQ(Refusal("game", "saves"), "runs up a floor");
-  EXPECT_EQ(Refusal("base", "app"), "runs up a floor");
-  EXPECT_EQ(Refusal("saves", "patches"), "runs sideways on one floor");
-  EXPECT_EQ(Refusal("game", "online"), "runs sideways on one floor");
-}
-
-TEST(FloorPlan, EveryIncludeOfTheSourcesPointsDown) {
+// Every include of a folder's files that runs up or sideways: "file: line (why)".
+std::vector<std::string> Violations(const fs::path& src) {
   const std::regex include(R"re(^\s*#\s*include\s*"([a-z_]+)/)re");
-  const fs::path src = fs::path(LK_SOURCE_DIR) / "src";
-  int seen = 0;
+  std::vector<std::string> found;
   for (auto& e : fs::recursive_directory_iterator(src)) {
     auto ext = e.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
@@ -50,11 +45,36 @@ TEST(FloorPlan, EveryIncludeOfTheSourcesPointsDown) {
     while (std::getline(in, line)) {
       std::smatch m;
       if (!std::regex_search(line, m, include)) continue;
-      ++seen;
-      EXPECT_EQ(Refusal(from, m[1]), "") << e.path() << ": " << line;
+      std::string why = Refusal(from, m[1]);
+      if (!why.empty()) found.push_back(fs::relative(e.path(), src).generic_string() + ": " + line + " (" + why + ")");
     }
   }
-  EXPECT_GT(seen, 0);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The check finds what a wrong include looks like, in a small tree of its own.
+TEST(FloorPlan, CatchesIncludesThatRunUpOrSideways) {
+  fs::path root = fs::temp_directory_path() / ("lk-floor-plan-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  auto put = [&](const std::string& file, const std::string& text) {
+    fs::create_directories((root / file).parent_path());
+    std::ofstream(root / file) << text;
+  };
+  put("base/core/gbk.h", "#include \"app/main_window.h\"\n");
+  put("saves/backups.cpp", "#include \"saves/backups.h\"\n#include \"patches/patches.h\"\n#include <windows.h>\n");
+  put("app/startup.cpp", "#include \"base/settings.h\"\n  #  include \"ui/skin.h\"\n");
+  put("game/notes.txt", "#include \"app/x.h\"\n");
+  std::vector<std::string> v = Violations(root);
+  fs::remove_all(root);
+  EXPECT_EQ(v, (std::vector<std::string>{
+                   "base/core/gbk.h: #include \"app/main_window.h\" (runs up a floor)",
+                   "saves/backups.cpp: #include \"patches/patches.h\" (runs sideways on one floor)",
+               }));
+}
+
+TEST(FloorPlan, EveryIncludeOfTheSourcesPointsDown) {
+  EXPECT_EQ(Violations(fs::path(LK_SOURCE_DIR) / "src"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -162,19 +162,31 @@ TEST(HotkeyTable, AfterChangingTheClickKeyAllSixKeysWorkAndTheOldOneIsSilent) {
   for (auto& f : PollHotkeys(t, Sample({F(2)}))) EXPECT_EQ(f.id, 1000007);
 }
 
-TEST(HotkeyPoller, SamplesOnlyRegisteredKeysAndTheFourModifiers) {
+// What one tick reads: the registered keys, each once, and the four modifiers only while
+// one of those keys is down.
+TEST(HotkeyPoller, ReadsOnlyRegisteredKeysAndModifiersWhileOneIsDown) {
+  auto readKeys = [](const HotkeyTable& t, std::set<int> down) {
+    std::vector<int> read;
+    SampleKeys(t, [&](int vk) {
+      read.push_back(vk);
+      return down.count(vk) > 0;
+    });
+    return read;
+  };
+  const std::set<int> modifiers{kVkAlt, kVkControl, kVkShift, kVkLeftWin};
   HotkeyTable t;
-  EXPECT_EQ(KeysToSample(t), (std::vector<int>{kVkAlt, kVkControl, kVkShift, kVkLeftWin}));
+  EXPECT_TRUE(readKeys(t, {F(9), kVkShift}).empty());
   RegisterAll(t, kDefaults);
-  std::vector<int> keys = KeysToSample(t);
-  EXPECT_EQ(std::set<int>(keys.begin(), keys.end()),
-            (std::set<int>{F(9), F(11), F(12), F(10), F(1), F(4), 16, 17, 18, 91}));
-  EXPECT_EQ(keys.size(), 10u) << "each key once";
+  std::vector<int> idle = readKeys(t, {kVkShift});
+  EXPECT_EQ(std::set<int>(idle.begin(), idle.end()), (std::set<int>{F(9), F(11), F(12), F(10), F(1), F(4)}));
+  EXPECT_EQ(idle.size(), 6u) << "each key once";
+  std::vector<int> pressed = readKeys(t, {F(11)});
+  EXPECT_EQ(std::set<int>(pressed.begin() + 6, pressed.end()), modifiers);
+  EXPECT_EQ(pressed.size(), 10u);
 
   t.UnregisterAll();
   t.Register(HotkeyAction::RunGame, F(9));
-  keys = KeysToSample(t);
-  EXPECT_EQ(std::set<int>(keys.begin(), keys.end()), (std::set<int>{F(9), 16, 17, 18, 91}));
+  EXPECT_EQ(readKeys(t, {}), (std::vector<int>{F(9)}));
 }
 
 // The active keys as the entries say, for comparing with the kept list.

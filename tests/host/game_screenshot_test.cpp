@@ -57,7 +57,6 @@ TEST(PictureFormats, SettingsMenuItemsAndExtensions) {
   }
   EXPECT_STREQ(kPictureFormats[2].menuItem, "JPG (低品质)");
   EXPECT_EQ(FormatOfSetting(kScreenshotQualityDefault), PictureFormat::Png);
-  EXPECT_EQ(kJpegQuality, 75);
 
   EXPECT_TRUE(SoundOnAtStart(""));
   EXPECT_TRUE(SoundOnAtStart("1"));

@@ -83,7 +83,7 @@ TEST_F(RestoreTest, SecondClickWhileArmedRestores) {
   EXPECT_EQ(prompter.messages[0].title, "");
   EXPECT_EQ(Caption(mw::按钮_读取), "读取选中备份");
   EXPECT_FALSE(mw->TimerRunning(kRestoreCountdown));
-  EXPECT_EQ(mw->saves.backup.restoreCountdown, 3);
+  EXPECT_EQ(mw->saves.backup.restore.remaining, 3);
   EXPECT_EQ(Folders(), (std::vector<std::string>{kName, "save"}));  // no temporary folder left
 }
 

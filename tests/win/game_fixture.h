@@ -188,11 +188,40 @@ class GameControlTest : public AppTest {
     unsigned long now = Heartbeat();
     return Eventually([&] { return Heartbeat() > now; });
   }
+  // Frozen, not merely slow: no beat for a while, and the game's window cannot answer a
+  // message that a running game answers however loaded the machine is.
   bool Frozen() {
     Sleep(200);  // a beat already under way may still land
     unsigned long now = Heartbeat();
     Sleep(500);  // ten beats of a running game
-    return Heartbeat() == now;
+    if (Heartbeat() != now) return false;
+    HWND w = WindowOfGame();
+    if (!w) {
+      ADD_FAILURE() << "the game has no window";
+      return false;
+    }
+    DWORD_PTR answer = 0;
+    return !SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &answer);
+  }
+  // The game's window, shown or not, found by the process id the game wrote.
+  HWND WindowOfGame() {
+    std::string pidText = ReadShared(bin + "\\fake_pid.txt");
+    if (pidText.empty()) return nullptr;
+    struct Search {
+      DWORD pid;
+      HWND found;
+    } search{(DWORD)std::stoul(pidText), nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto* s = (Search*)lp;
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          if (pid != s->pid) return TRUE;
+          s->found = h;
+          return FALSE;
+        },
+        (LPARAM)&search);
+    return search.found;
   }
 
   HWND Button(int id) { return mw->Ctl(id); }

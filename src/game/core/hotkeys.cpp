@@ -77,13 +77,6 @@ void RegisterAll(HotkeyTable& table, const std::array<std::string, 6>& keySettin
   }
 }
 
-std::vector<int> KeysToSample(const HotkeyTable& table) {
-  std::vector<int> keys = table.ActiveKeys();
-  for (int vk : {kVkAlt, kVkControl, kVkShift, kVkLeftWin})
-    if (std::find(keys.begin(), keys.end(), vk) == keys.end()) keys.push_back(vk);
-  return keys;
-}
-
 int HeldModifiers(const KeySample& sample) {
   int m = 0;
   if (sample.Down(kVkAlt)) m += kModAlt;

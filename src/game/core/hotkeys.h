@@ -29,24 +29,23 @@ inline constexpr std::uint8_t kKeyArmed = 0, kKeyPressed = 1, kKeyHandled = 88;
 // Ids of active entries are the position (from 1) plus this.
 inline constexpr int kHotkeyIdBase = 1000000;
 
-// One key setting: its settings key, the default written at start when it is empty,
-// the combo box that shows it and the action it runs.
+// One key setting: the action it runs, its settings key and the default written at start
+// when it is empty.
 struct HotkeySetting {
   HotkeyAction action;
   const char* key;
   const char* defaultValue;
-  const char* box;
 };
 
 // In the order the settings and their boxes are listed (run, pause, kill, hide,
 // screenshot, click).
 inline constexpr std::array<HotkeySetting, 6> kHotkeySettings = {{
-    {HotkeyAction::RunGame, "HK_RunGame", "9", "组合框_R"},
-    {HotkeyAction::PauseGame, "HK_PauseGame", "11", "组合框_P"},
-    {HotkeyAction::KillGame, "HK_KillGame", "12", "组合框_K"},
-    {HotkeyAction::HideGame, "HK_HideGame", "10", "组合框_H"},
-    {HotkeyAction::Screenshot, "HK_Screenshot", "4", "组合框_S"},
-    {HotkeyAction::Click, "HK_Click", "1", "组合框_C"},
+    {HotkeyAction::RunGame, "HK_RunGame", "9"},
+    {HotkeyAction::PauseGame, "HK_PauseGame", "11"},
+    {HotkeyAction::KillGame, "HK_KillGame", "12"},
+    {HotkeyAction::HideGame, "HK_HideGame", "10"},
+    {HotkeyAction::Screenshot, "HK_Screenshot", "4"},
+    {HotkeyAction::Click, "HK_Click", "1"},
 }};
 
 // Register all hotkeys goes in this order; a later equal key replaces an earlier action.
@@ -115,10 +114,6 @@ struct KeySample {
   bool Down(int vk) const { return vk >= 0 && vk < 256 && down[vk]; }
 };
 
-// Keys the poller must sample: the key codes of the active entries, each once, then
-// Alt, Ctrl, Shift and the left Windows key. Other keys are never read.
-std::vector<int> KeysToSample(const HotkeyTable& table);
-
 // One tick's sample through read(vk) -> down: the active keys, then the modifiers only
 // when one of those keys is down (a held modifier changes nothing for a key that is up),
 // so an idle tick reads the registered keys alone.
@@ -177,16 +172,15 @@ bool ClickKeyConflicts(int clickIndex, const std::array<int, 5>& otherIndices);
 
 // The five game buttons whose captions carry their key.
 struct GameButtonCaption {
-  const char* button;
   const char* plain;
   HotkeyAction action;
 };
 inline constexpr std::array<GameButtonCaption, 5> kGameButtonCaptions = {{
-    {"按钮_重启游戏", "运行/重启游戏", HotkeyAction::RunGame},
-    {"按钮_暂停游戏", "暂停游戏", HotkeyAction::PauseGame},
-    {"按钮_终止游戏", "强制关闭游戏", HotkeyAction::KillGame},
-    {"按钮_隐藏游戏", "隐藏游戏", HotkeyAction::HideGame},
-    {"按钮_游戏截图", "游戏截图", HotkeyAction::Screenshot},
+    {"运行/重启游戏", HotkeyAction::RunGame},
+    {"暂停游戏", HotkeyAction::PauseGame},
+    {"强制关闭游戏", HotkeyAction::KillGame},
+    {"隐藏游戏", HotkeyAction::HideGame},
+    {"游戏截图", HotkeyAction::Screenshot},
 }};
 
 // Caption with the master switch on: plain + "(F" + stored setting text + ")". The text
