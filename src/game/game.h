@@ -39,6 +39,7 @@ struct Game {
   bool restarting = false;
 
   HotkeyTable hotkeys;
+  bool keyEditing = false;  // key-edit mode: the key boxes show, "设置" reads "保存"
   UINT_PTR poller = 0;  // thread timer of the hotkey poller, 0 until the first key
   // Selection of each key box (in the order of kHotkeySettings) while the box is not made.
   std::array<int, 6> keyBoxIndex{-1, -1, -1, -1, -1, -1};

@@ -150,6 +150,7 @@ void EnterKeyEdit(Game& g) {
     Enable(g.ui->Ctl(k.button), false);
   }
   Enable(g.ui->Ctl(mw::选择框1), false);
+  g.keyEditing = true;
   SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(true, TraditionalInterfaceOn())));
 }
 
@@ -165,6 +166,7 @@ void LeaveKeyEdit(Game& g) {
   Enable(g.ui->Ctl(mw::按钮_暂停游戏), !g.hidden);
   Enable(g.ui->Ctl(mw::按钮_隐藏游戏), !g.paused);
   Enable(g.ui->Ctl(mw::选择框1), true);
+  g.keyEditing = false;
   SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(false, TraditionalInterfaceOn())));
 }
 
@@ -275,7 +277,7 @@ void RunHotkeyAction(Game& g, HotkeyAction action) {
   }
 }
 
-bool InKeyEditMode(Game& g) { return InKeyEditMode(GetText(g.ui->Ctl(mw::按钮5))); }
+bool InKeyEditMode(Game& g) { return g.keyEditing; }
 
 bool HotkeyAllowed(Game& g, HotkeyAction action) {
   GuardState s;

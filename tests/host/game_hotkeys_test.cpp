@@ -401,8 +401,6 @@ TEST(HotkeyCaptions, KeysInCaptionsAndTheKeyEditButton) {
   EXPECT_EQ(KeyEditButtonCaption(false, true), "设置");
   EXPECT_EQ(KeyEditButtonCaption(true, false), "保存");
   EXPECT_EQ(KeyEditButtonCaption(true, true), "储存");
-  for (const char* c : {"设置", "設置"}) EXPECT_FALSE(InKeyEditMode(c)) << c;
-  for (const char* c : {"保存", "儲存", "储存", ""}) EXPECT_TRUE(InKeyEditMode(c)) << c;
 }
 
 }  // namespace

@@ -143,14 +143,13 @@ TEST_F(HotkeyTest, GuardsFollowTheControlsAndTheHiddenFlag) {
                                     << c.editing << " pause " << c.pauseEnabled << " hide "
                                     << c.hideEnabled << " hidden " << c.hidden);
     SetChecked(Button(mw::选择框1), c.master);
-    SetText(Button(mw::按钮5), c.editing ? "保存" : "设置");
+    mw->game.keyEditing = c.editing;
     Enable(Button(mw::按钮_暂停游戏), c.pauseEnabled);
     Enable(Button(mw::按钮_隐藏游戏), c.hideEnabled);
     mw->game.hidden = c.hidden;
     EXPECT_EQ(game::HotkeyAllowed(mw->game, c.action), c.allowed);
   }
-  // The traditional caption of "设置" is not the editor either.
-  SetText(Button(mw::按钮5), ConvertText("设置", kConvToTraditional));
+  mw->game.keyEditing = false;
   SetChecked(Button(mw::选择框1), true);
   EXPECT_TRUE(game::HotkeyAllowed(mw->game, HotkeyAction::RunGame));
   mw->game.hidden = false;

@@ -157,9 +157,4 @@ std::string KeyEditButtonCaption(bool editing, bool traditional) {
   return traditional ? "储存" : "保存";
 }
 
-bool InKeyEditMode(std::string_view button5Caption) {
-  static const std::string traditional = ConvertText(kKeyEditEnter, kConvToTraditional);
-  return button5Caption != kKeyEditEnter && button5Caption != traditional;
-}
-
 }  // namespace lk::game

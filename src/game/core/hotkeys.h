@@ -191,7 +191,5 @@ std::string CaptionWithKey(std::string_view plain, std::string_view keySetting);
 // to be converted before it is shown).
 inline constexpr const char* kKeyEditEnter = "设置";
 std::string KeyEditButtonCaption(bool editing, bool traditional);
-// Key-edit mode as read from 按钮5's caption: anything but "设置" and its traditional form.
-bool InKeyEditMode(std::string_view button5Caption);
 
 }  // namespace lk::game
