@@ -66,11 +66,30 @@ void OfferRestart(game::Game* g) {
   }).detach();
 }
 
+// A script of an older release goes, with its hook. The hook first: a main.lua that
+// requires a script that is gone stops the game from loading.
+void RemoveOldScript(Patches& p) {
+  std::string main;
+  if (ReadScript(MainScript(p), main) == ReadStatus::Unreadable) {
+    ReadFailed(MainScript(p));
+    return;
+  }
+  std::string unhooked = RemoveHook(main);
+  if (unhooked != main && !WriteScript(MainScript(p), unhooked)) {
+    WriteFailed(kOldOneKeySaveNotRemoved, MainScript(p));
+    return;
+  }
+  RemoveFile(SaveScript(p));
+  Msg(S(kOldOneKeySaveRemoved), "", MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 void InstallOneKeySaveClick(Patches& p) {
   if (!game::EnsureGameRoot(*p.game)) return;
-  if (HasHook(ReadScript(MainScript(p)))) {
+  std::string main;
+  if (!ReadGameScript(MainScript(p), main)) return;
+  if (HasHook(main)) {
     Error(S(kOneKeySaveAlreadyInstalled));
     return;
   }
@@ -78,16 +97,31 @@ void InstallOneKeySaveClick(Patches& p) {
 }
 
 bool InstallOneKeySave(Patches& p, int fkey, bool numberedSlots) {
-  std::string main = ReadScript(MainScript(p));
+  std::string main;
+  if (!ReadGameScript(MainScript(p), main)) return false;
+  // What stood there before, to put back when main.lua cannot take the hook.
+  std::string before;
+  ReadStatus had = ReadScript(SaveScript(p), before);
+  if (had == ReadStatus::Unreadable) {
+    ReadFailed(SaveScript(p));
+    return false;
+  }
   std::string backup = GameFile(p, kMainScriptBackupFile);
-  // Taken once; there is nothing to copy when the game has no main script.
-  if (!FileExists(backup)) CopyFileW(W(MainScript(p)).c_str(), W(backup).c_str(), TRUE);
+  // Taken once, before main.lua is first changed.
+  if (!FileExists(backup) && !CopyFileW(W(MainScript(p)).c_str(), W(backup).c_str(), TRUE)) {
+    WriteFailed("嵌入失败。", backup);
+    return false;
+  }
   // The script before the hook: main.lua never loads a script that is not there.
   if (!WriteScript(SaveScript(p), OneKeySaveScript(fkey, numberedSlots))) {
     WriteFailed("嵌入失败。", SaveScript(p));
     return false;
   }
   if (!WriteScript(MainScript(p), AddHook(main))) {
+    if (had == ReadStatus::Ok)
+      WriteScript(SaveScript(p), before);
+    else
+      RemoveFile(SaveScript(p));
     WriteFailed("嵌入失败。", MainScript(p));
     return false;
   }
@@ -100,7 +134,8 @@ bool InstallOneKeySave(Patches& p, int fkey, bool numberedSlots) {
 
 void UninstallOneKeySaveClick(Patches& p) {
   if (!game::EnsureGameRoot(*p.game)) return;
-  std::string main = ReadScript(MainScript(p));
+  std::string main;
+  if (!ReadGameScript(MainScript(p), main)) return;
   if (!HasHook(main)) {
     Error(S(kOneKeySaveNotInstalled));
     return;
@@ -114,8 +149,18 @@ void UninstallOneKeySaveClick(Patches& p) {
 }
 
 void SlotClick(Patches& p, int n) {
+  std::string script;
+  ReadStatus st = p.game->gameRoot.empty() ? ReadStatus::Missing : ReadScript(SaveScript(p), script);
+  if (st == ReadStatus::Unreadable) {
+    ReadFailed(SaveScript(p));
+    return;
+  }
+  // Nothing to change: no "更换成功。", no restart for nothing.
+  if (st == ReadStatus::Missing || !CanChangeSlot(script)) {
+    Error(S(kSlotScriptMissing) + SaveScript(p));
+    return;
+  }
   ShowWindow(p.ui->Ctl(mw::标签13), SW_SHOW);
-  std::string script = ReadScript(SaveScript(p));
   std::string changed = ChangeSlot(script, n, IsChecked(p.ui->Ctl(mw::选择框4)));
   if (changed != script && !WriteScript(SaveScript(p), changed)) {
     WriteFailed("更换失败。", SaveScript(p));
@@ -137,7 +182,9 @@ void NoticeGrowTick(Patches& p) {
     SetFocus(p.ui->Ctl(mw::按钮6));  // no slot button keeps the focus
     width = 11;
     PlaceNotice(p, r.left, width);
-    if (int n = CurrentSlot(ReadScript(SaveScript(p)))) ShowCurrentSlot(p, n);
+    std::string script;
+    if (ReadScript(SaveScript(p), script) == ReadStatus::Ok)
+      if (int n = CurrentSlot(script)) ShowCurrentSlot(p, n);
     if (proc::Exists(proc::kGameExe)) OfferRestart(p.game);
   }
   if (p.noticeSteps == 0) {
@@ -168,7 +215,8 @@ void NoticeShrinkTick(Patches& p) {
 
 void AdventureClick(Patches& p) {
   bool ticked = IsChecked(p.ui->Ctl(mw::选择框4));
-  std::string script = ReadScript(SaveScript(p));
+  std::string script;
+  if (ReadScript(SaveScript(p), script) == ReadStatus::Unreadable) return;  // the buttons stay as they are
   for (int i = 1; i <= 4; ++i) {
     HWND b = p.ui->Ctl(kSlotButtons[i - 1]);
     if (Marked(b)) Enable(b, MarkedSlotClickable(script, i, ticked));
@@ -177,13 +225,15 @@ void AdventureClick(Patches& p) {
 
 void OneKeySaveCheckAtStart(Patches& p) {
   std::optional<std::string> script;
-  if (!p.game->gameRoot.empty() && FileExists(SaveScript(p))) script = ReadScript(SaveScript(p));
-  OneKeySaveAtStart at = CheckOneKeySaveAtStart(script ? std::optional<std::string_view>(*script) : std::nullopt);
-  if (at.removeOldScript) {
-    RemoveFile(SaveScript(p));
-    WriteScript(MainScript(p), RemoveHook(ReadScript(MainScript(p))));
-    Msg(S(kOldOneKeySaveRemoved), "", MB_OK | MB_ICONEXCLAMATION);
+  if (!p.game->gameRoot.empty()) {
+    std::string text;
+    ReadStatus st = ReadScript(SaveScript(p), text);
+    if (st == ReadStatus::Ok) script = std::move(text);
+    // Held by another program: neither shown nor taken for an old script and removed.
+    if (st == ReadStatus::Unreadable) ReadFailed(SaveScript(p));
   }
+  OneKeySaveAtStart at = CheckOneKeySaveAtStart(script ? std::optional<std::string_view>(*script) : std::nullopt);
+  if (at.removeOldScript) RemoveOldScript(p);
   if (at.enableSlots) EnableSlots(p, true);
   if (at.currentSlot) {
     HWND b = p.ui->Ctl(kSlotButtons[at.currentSlot - 1]);

@@ -1,15 +1,30 @@
 #include "patches/script_files.h"
 
-#include "base/fileops.h"
 #include "base/prompt.h"
 #include "game/process.h"
+#include "patches/core/script_text.h"
 
 namespace lk::patches {
+
+ReadStatus ReadScript(const std::string& path, std::string& text) { return ReadFileStatus(path, text); }
 
 std::string ReadScript(const std::string& path) {
   std::string text;
   ReadFileBytes(path, text);
   return text;
+}
+
+bool ReadGameScript(const std::string& path, std::string& text) {
+  ReadStatus st = ReadScript(path, text);
+  if (st == ReadStatus::Unreadable) {
+    ReadFailed(path);
+    return false;
+  }
+  if (st == ReadStatus::Missing || text.empty()) {
+    Error(std::string(kGameScriptMissing) + path);
+    return false;
+  }
+  return true;
 }
 
 bool WriteScript(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }

@@ -3,12 +3,21 @@
 #include <string>
 #include <string_view>
 
+#include "base/fileops.h"
 #include "patches/patches.h"
 
 namespace lk::patches {
 
-// Whole file as bytes; a missing or unreadable file reads as empty text.
+// Whole file as bytes. A file held open by another program is not an empty one: the
+// caller decides what Missing and Unreadable mean for that file.
+[[nodiscard]] ReadStatus ReadScript(const std::string& path, std::string& text);
+// Older form: a missing or unreadable file reads as empty text. Only for files where
+// that cannot lead to a wrong write.
 std::string ReadScript(const std::string& path);
+// A game script this program changes (main.lua, gamelogic.lua): false, after telling the
+// player which file, when it cannot be read, or is missing or empty (then the folder is
+// not the game's scripts folder and writing would break the game).
+bool ReadGameScript(const std::string& path, std::string& text);
 // Replaces the file with exactly these bytes, through a temporary file beside it.
 bool WriteScript(const std::string& path, const std::string& text);
 // A file under the game root: root + "\" + relative.

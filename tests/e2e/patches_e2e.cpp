@@ -144,6 +144,74 @@ TEST_F(PatchesE2E, OneKeySaveInstalledThroughItsSetupWindowAndUninstalled) {
   EXPECT_TRUE(app.WaitExit());
 }
 
+// An older release's one-key save is taken out at start, but never while main.lua cannot
+// be rewritten: the game would require a script that is gone and fail to load.
+TEST_F(PatchesE2E, OldOneKeySaveGoesOnlyOnceMainLuaCanBeRewritten) {
+  const std::string original = "require(\"mods\")\n\nlocal function Start()\nend\n\nStart()\n";
+  const std::string hooked = original + "\r\nrequire(\"OneKeySave\");\r\n";
+  const std::string older = "TheInput:AddKeyUpHandler(KEY_F5, function() SaveGame() end)\n";
+  PutFile(Scripts() + "main.lua", hooked);
+  PutFile(Scripts() + "OneKeySave.lua", older);
+  {
+    // Another program holds main.lua open without sharing.
+    HANDLE held = CreateFileW(W(Scripts() + "main.lua").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    App app;
+    ASSERT_TRUE(app.Start());
+    ExpectMessage(app, "无法读取文件，什么也没有写入:\r\n" + Scripts() + "main.lua", IDOK);
+    HWND main = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (main = app.Main()) && IsWindowVisible(main); }));
+    CloseHandle(held);
+    EXPECT_EQ(Bytes(Scripts() + "main.lua"), hooked);
+    EXPECT_EQ(Bytes(Scripts() + "OneKeySave.lua"), older);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+  }
+  App app;
+  ASSERT_TRUE(app.Start());
+  ExpectMessage(app, "旧版一键存档已卸载。\r\n如需继续使用，请重新嵌入。", IDOK);
+  HWND main = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (main = app.Main()) && IsWindowVisible(main); }));
+  EXPECT_EQ(Bytes(Scripts() + "main.lua"), original);
+  EXPECT_FALSE(FileExists(Scripts() + "OneKeySave.lua"));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
+// The one-key save buttons refuse what would break the game or only look done: a slot
+// button without its script, install and uninstall on an empty main.lua.
+TEST_F(PatchesE2E, OneKeySaveButtonsSayWhatFailed) {
+  const std::string hooked = "require(\"mods\")\nStart()\n\r\nrequire(\"OneKeySave\");\r\n";
+  const std::string script =
+      "--new\nTheInput:AddKeyUpHandler(KEY_F5, function()\n    SaveGame(\"survival_1\")\n  end\n)\n";
+  PutFile(Scripts() + "main.lua", hooked);
+  PutFile(Scripts() + "OneKeySave.lua", script);
+  App app;
+  HWND main = app.StartShown();
+  ASSERT_TRUE(main);
+  HWND slot3 = Control(main, mw::按钮9);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(slot3); }));
+
+  RemoveFile(Scripts() + "OneKeySave.lua");
+  Click(slot3);
+  ExpectMessage(app, "更换失败。\r\n一键存档脚本不存在或无法识别，请重新嵌入:\r\n" + Scripts() + "OneKeySave.lua", IDOK);
+  EXPECT_FALSE(FileExists(Scripts() + "OneKeySave.lua"));
+
+  const std::string notScripts = "游戏脚本不存在或为空，请检查游戏根目录。\r\n什么也没有写入:\r\n" + Scripts() + "main.lua";
+  PutFile(Scripts() + "main.lua", "");
+  Click(Control(main, mw::按钮_嵌入));
+  ExpectMessage(app, notScripts, IDOK);
+  EXPECT_EQ(app.Window(kOneKeySetupClass), nullptr);
+  Click(Control(main, mw::按钮_卸载));
+  ExpectMessage(app, notScripts, IDOK);
+  EXPECT_EQ(Bytes(Scripts() + "main.lua"), "");
+  EXPECT_FALSE(FileExists(Scripts() + "OneKeySave.lua"));
+  EXPECT_FALSE(FileExists(Scripts() + "main.ManagerBak"));
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.WaitExit());
+}
+
 TEST_F(PatchesE2E, KeepSaveInstalledAfterItsNotice) {
   const std::string logic =
       "function OnPlayerDeath()\n"

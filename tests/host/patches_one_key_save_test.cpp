@@ -135,6 +135,10 @@ TEST(OneKeySave, SlotButtonsFollowThe10Or11ByteRule) {
 
   EXPECT_EQ(ChangeSlot("no call here", 2, false), "no call here");
   EXPECT_EQ(ChangeSlot(script, 5, false), script);
+  // Only a script with the call can be changed; the button reports the others as failures.
+  EXPECT_TRUE(CanChangeSlot(script));
+  EXPECT_FALSE(CanChangeSlot("no call here"));
+  EXPECT_FALSE(CanChangeSlot(""));
 }
 
 TEST(OneKeySave, CurrentSlotIsTheFirstNamedOne) {

@@ -1,4 +1,6 @@
 // "死后不删档": install and uninstall on a game folder of our own.
+#include <optional>
+
 #include "base/core/textconv.h"
 #include "base/fileops.h"
 #include "base/settings.h"
@@ -33,6 +35,12 @@ const std::string kOtherVersion =
     "\telse\n"
     "\tend\n"
     "end\n";
+
+// The bytes of a file, nullopt when it is not there.
+std::optional<std::string> Bytes(const std::string& path) {
+  if (!FileExists(path)) return std::nullopt;
+  return ReadFile(path);
+}
 
 class KeepSaveTest : public AppTest {
  protected:
@@ -90,48 +98,74 @@ TEST_F(KeepSaveTest, InstallUninstallRoundTrip) {
 }
 
 // Nothing changes when the player says no, when this game version has no block the
-// patch knows, when the backup is gone, or when the script cannot be written.
+// patch knows, when the backup is gone, when gamelogic.lua is missing or empty (not the
+// game's scripts folder), or when a file cannot be read or written: gamelogic.lua and
+// the backup keep their exact bytes and the player is told which file.
 TEST_F(KeepSaveTest, RefusalsChangeNothing) {
+  enum class Fault { None, HeldScript, HeldBackup, UnwritableScript };
+  const std::string block = "\n\t\tSaveGameIndex:EraseCurrent()\n";
+  const std::string uninstalled = kGameLogic + "\r\n--larderkeepGameVerCheck_CEF\r\n";
+  const std::string readFailed = "无法读取文件，什么也没有写入:\r\n";
+  const std::string noScript = std::string(patches::kGameScriptMissing) + Script();
   struct Row {
     const char* what;
-    std::string script;
+    std::optional<std::string> script, backup;
     bool install;
     std::vector<int> answers;
-    bool unwritable;  // a folder stands where the new script is written first
-    const char* message;  // the last message, "" when the answer ended it
+    Fault fault;
+    std::string message;  // the last message, "" when the answer ended it
   } rows[] = {
-      {"cancelled notice", kGameLogic, true, {IDCANCEL}, false, ""},
-      {"other game version", kOtherVersion, true, {IDOK}, false,
+      {"cancelled notice", kGameLogic, std::nullopt, true, {IDCANCEL}, Fault::None, ""},
+      {"other game version", kOtherVersion, std::nullopt, true, {IDOK}, Fault::None,
        "您的游戏版本不支持[死后不删档]。\r\n游戏文件未作任何修改。"},
-      {"cancelled uninstall", kPatched, false, {IDCANCEL}, false, ""},
-      {"uninstall without backup", kPatched, false, {IDOK}, false,
+      {"cancelled uninstall", kPatched, block, false, {IDCANCEL}, Fault::None, ""},
+      {"uninstall without backup", kPatched, std::nullopt, false, {IDOK}, Fault::None,
        "找不到[死后不删档]的备份文件，无法卸载。\r\n游戏文件未作任何修改。"},
-      {"unwritable script", kGameLogic, true, {IDOK}, true, nullptr},
+      {"install, no gamelogic.lua", std::nullopt, std::nullopt, true, {}, Fault::None, noScript},
+      {"install, empty gamelogic.lua", "", block, true, {}, Fault::None, noScript},
+      {"uninstall, no gamelogic.lua", std::nullopt, block, false, {}, Fault::None, noScript},
+      {"install, gamelogic.lua held", kGameLogic, std::nullopt, true, {}, Fault::HeldScript, readFailed + Script()},
+      {"uninstall, gamelogic.lua held", kPatched, block, false, {}, Fault::HeldScript, readFailed + Script()},
+      {"install, backup held", uninstalled, block, true, {IDOK}, Fault::HeldBackup, readFailed + Backup()},
+      {"uninstall, backup held", kPatched, block, false, {IDOK}, Fault::HeldBackup, readFailed + Backup()},
+      {"install, gamelogic.lua unwritable", kGameLogic, std::nullopt, true, {IDOK}, Fault::UnwritableScript,
+       "嵌入失败。\r\n无法写入文件，它保持原样:\r\n" + Script()},
+      {"install again, gamelogic.lua unwritable", uninstalled, block, true, {IDOK}, Fault::UnwritableScript,
+       "嵌入失败。\r\n无法写入文件，它保持原样:\r\n" + Script()},
+      {"uninstall, gamelogic.lua unwritable", kPatched, block, false, {IDOK}, Fault::UnwritableScript,
+       "卸载失败。\r\n无法写入文件，它保持原样:\r\n" + Script()},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     RemoveFile(Backup());
-    RemoveTree(Script() + ".lktmp");
-    WriteFile(Script(), r.script);
-    if (r.unwritable) CreateDir(Script() + ".lktmp");
+    RemoveFile(Script());
+    if (r.script) WriteFile(Script(), *r.script);
+    if (r.backup) WriteFile(Backup(), *r.backup);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (r.fault == Fault::HeldScript || r.fault == Fault::HeldBackup) {
+      std::string file = r.fault == Fault::HeldScript ? Script() : Backup();
+      held = CreateFileW(W(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    if (r.fault == Fault::UnwritableScript) CreateDir(Script() + ".lktmp");
     prompter.messages.clear();
     prompter.answers = std::deque<int>(r.answers.begin(), r.answers.end());
     r.install ? Install() : Uninstall();
-    EXPECT_EQ(ReadFile(Script()), r.script);
-    if (!r.message) {
-      EXPECT_EQ(Last().rfind("嵌入失败。", 0), 0u) << Last();
-      EXPECT_NE(Last().find(Script()), std::string::npos);
-      EXPECT_EQ(prompter.messages.back().title, "错误");
-    } else if (*r.message) {
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    RemoveTree(Script() + ".lktmp");
+    EXPECT_EQ(Bytes(Script()), r.script);
+    EXPECT_EQ(Bytes(Backup()), r.backup);
+    if (r.message.empty()) {
+      EXPECT_EQ(prompter.messages.size(), 1u);
+    } else {
       EXPECT_EQ(Last(), r.message);
       EXPECT_EQ(prompter.messages.back().title, "错误");
-    } else {
+    }
+    // Asked nothing about a file it could not use.
+    if (r.answers.empty()) {
       EXPECT_EQ(prompter.messages.size(), 1u);
     }
-    // A refused install takes no backup either.
-    if (r.install && !r.unwritable) EXPECT_FALSE(FileExists(Backup()));
   }
-  RemoveTree(Script() + ".lktmp");
 }
 
 TEST_F(KeepSaveTest, NoticeFollowsTheInterfaceScriptAndAnUnknownRootIsAskedFor) {

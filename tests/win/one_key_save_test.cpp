@@ -1,11 +1,15 @@
 // "嵌入式一键存档": the setup window, install and uninstall, the slot buttons with their
 // label, and the check at start, on a game folder of our own.
+#include <memory>
+#include <optional>
+
 #include "base/core/textconv.h"
 #include "base/fileops.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
 #include "patches/core/one_key_save.h"
+#include "patches/patches.h"
 #include "support.h"
 
 namespace lk::test {
@@ -13,6 +17,43 @@ namespace {
 
 const std::string kMain = "require(\"mods\")\n\nlocal function Start()\n\tprint(\"start\")\nend\n\nStart()\n";
 const std::string kHook = "\r\nrequire(\"OneKeySave\");\r\n";
+const std::string kReadFailed = "无法读取文件，什么也没有写入:\r\n";
+const std::string kNoScriptsFolder = std::string(patches::kGameScriptMissing);
+std::string Unwritten(const std::string& what) { return what + "\r\n无法写入文件，它保持原样:\r\n"; }
+
+// Held open with no sharing, as another program can: neither read nor replaced.
+class Held {
+ public:
+  explicit Held(const std::string& path)
+      : h_(CreateFileW(W(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~Held() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+
+// How a file is spoilt before a button is pressed. Unwritable: a folder stands where
+// its replacement is written first, so the file reads but cannot be replaced.
+enum class Fault { None, Missing, Empty, Held, Unwritable };
+
+// The bytes of a file, nullopt when it is not there.
+std::optional<std::string> Bytes(const std::string& path) {
+  if (!FileExists(path)) return std::nullopt;
+  return ReadFile(path);
+}
+
+// A button that opens the modal setup window would never come back; close it instead
+// and remember that it opened.
+bool g_setupOpened = false;
+void CALLBACK CloseSetup(HWND, UINT, UINT_PTR, DWORD) {
+  if (HWND w = FindWindowW(kOneKeySetupClass, nullptr)) {
+    g_setupOpened = true;
+    DestroyWindow(w);
+  }
+}
 
 class OneKeySaveTest : public AppTest {
  protected:
@@ -54,6 +95,26 @@ class OneKeySaveTest : public AppTest {
     SendMessageW(S(ok::组合框_OKS), CB_SETCURSEL, fkey - 1, 0);
     SetupClick(newer ? ok::单选框1 : ok::单选框2);
     SetupClick(ok::按钮1);
+  }
+  std::string Backup() { return gameDir->path() + "\\data\\scripts\\main.ManagerBak"; }
+  // Puts the files in place, spoils the target, returns the hold to release.
+  std::unique_ptr<Held> Prepare(const std::optional<std::string>& main, const std::optional<std::string>& script,
+                                const std::string& target, Fault fault) {
+    for (const std::string& f : {Main(), Script(), Backup()}) RemoveFile(f);
+    if (main) WriteFile(Main(), *main);
+    if (script) WriteFile(Script(), *script);
+    std::unique_ptr<Held> held;
+    switch (fault) {
+      case Fault::None: break;
+      case Fault::Missing: RemoveFile(target); break;
+      case Fault::Empty: WriteFile(target, ""); break;
+      case Fault::Held:
+        held = std::make_unique<Held>(target);
+        EXPECT_TRUE(held->ok());
+        break;
+      case Fault::Unwritable: CreateDir(target + ".lktmp"); break;
+    }
+    return held;
   }
   TempDir* gameDir = nullptr;
   HWND setup = nullptr;
@@ -167,6 +228,123 @@ TEST_F(OneKeySaveTest, StartShowsTheScriptsSlotAndRemovesAnOldScriptOnce) {
   prompter.messages.clear();
   OpenMain();
   EXPECT_TRUE(prompter.messages.empty());
+}
+
+// Whatever goes wrong, the player is told which file, is never told it worked, and
+// main.lua and OneKeySave.lua keep their exact bytes (a half-done install or uninstall
+// can stop the game from loading).
+TEST_F(OneKeySaveTest, FailuresNameTheFileAndLeaveBothScriptsAsTheyWere) {
+  enum class Act { InstallButton, Confirm, Uninstall, Slot };
+  const std::string hooked = kMain + kHook;
+  const std::string current = patches::OneKeySaveScript(5, true);
+  const std::string older = "TheInput:AddKeyUpHandler(KEY_F5, function() SaveGame() end)\n";
+  OpenMain();
+  struct Row {
+    const char* what;
+    Act act;
+    std::optional<std::string> main, script;
+    bool onScript;  // the fault is on OneKeySave.lua, else on main.lua
+    Fault fault;
+    std::string message;  // followed by the path of the spoilt file
+  } rows[] = {
+      {"install button, no main.lua", Act::InstallButton, kMain, std::nullopt, false, Fault::Missing, kNoScriptsFolder},
+      {"install button, empty main.lua", Act::InstallButton, kMain, std::nullopt, false, Fault::Empty, kNoScriptsFolder},
+      {"install button, main.lua held", Act::InstallButton, kMain, std::nullopt, false, Fault::Held, kReadFailed},
+      {"install, no main.lua", Act::Confirm, kMain, std::nullopt, false, Fault::Missing, kNoScriptsFolder},
+      {"install, empty main.lua", Act::Confirm, kMain, std::nullopt, false, Fault::Empty, kNoScriptsFolder},
+      {"install, main.lua held", Act::Confirm, kMain, std::nullopt, false, Fault::Held, kReadFailed},
+      {"install, main.lua unwritable", Act::Confirm, kMain, std::nullopt, false, Fault::Unwritable, Unwritten("嵌入失败。")},
+      {"install, main.lua unwritable over an older script", Act::Confirm, kMain, older, false, Fault::Unwritable,
+       Unwritten("嵌入失败。")},
+      {"install, OneKeySave.lua held", Act::Confirm, kMain, older, true, Fault::Held, kReadFailed},
+      {"uninstall, no main.lua", Act::Uninstall, hooked, current, false, Fault::Missing, kNoScriptsFolder},
+      {"uninstall, empty main.lua", Act::Uninstall, hooked, current, false, Fault::Empty, kNoScriptsFolder},
+      {"uninstall, main.lua held", Act::Uninstall, hooked, current, false, Fault::Held, kReadFailed},
+      {"uninstall, main.lua unwritable", Act::Uninstall, hooked, current, false, Fault::Unwritable, Unwritten("卸载失败。")},
+      {"slot, no OneKeySave.lua", Act::Slot, hooked, current, true, Fault::Missing, std::string(patches::kSlotScriptMissing)},
+      {"slot, no save call", Act::Slot, hooked, "--new\n-- nothing to save\n", true, Fault::None,
+       std::string(patches::kSlotScriptMissing)},
+      {"slot, OneKeySave.lua held", Act::Slot, hooked, current, true, Fault::Held, kReadFailed},
+      {"slot, OneKeySave.lua unwritable", Act::Slot, hooked, current, true, Fault::Unwritable, Unwritten("更换失败。")},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string target = r.onScript ? Script() : Main();
+    std::unique_ptr<Held> held = Prepare(r.main, r.script, target, r.fault);
+    std::optional<std::string> main = r.main, script = r.script;
+    std::optional<std::string>& spoilt = r.onScript ? script : main;
+    if (r.fault == Fault::Missing) spoilt.reset();
+    if (r.fault == Fault::Empty) spoilt = "";
+    prompter.messages.clear();
+    mw->SetTimerInterval(kOneKeyStep, 0);
+    switch (r.act) {
+      case Act::InstallButton: {
+        g_setupOpened = false;
+        UINT_PTR t = SetTimer(nullptr, 0, 50, CloseSetup);
+        Press(mw::按钮_嵌入);
+        KillTimer(nullptr, t);
+        EXPECT_FALSE(g_setupOpened);
+        break;
+      }
+      case Act::Confirm: InstallWith(12, true); break;
+      case Act::Uninstall: Press(mw::按钮_卸载); break;
+      case Act::Slot: Press(mw::按钮9); break;
+    }
+    held.reset();
+    RemoveTree(target + ".lktmp");
+    EXPECT_EQ(Bytes(Main()), main);
+    EXPECT_EQ(Bytes(Script()), script);
+    EXPECT_EQ(prompter.LastText(), r.message + target);
+    EXPECT_TRUE(!prompter.messages.empty() && prompter.messages.back().title == "错误");
+    for (auto& m : prompter.messages) EXPECT_EQ(m.text.find("成功"), std::string::npos) << m.text;
+    // main.lua is backed up only once it is known to be a readable game script.
+    if (r.fault != Fault::Unwritable) {
+      EXPECT_FALSE(FileExists(Backup()));
+    }
+    EXPECT_FALSE(mw->TimerRunning(kOneKeyStep));  // no "更换成功。" label, no restart offer
+    if (setup && IsWindow(setup)) DestroyWindow(setup);
+  }
+}
+
+// At start an older release's script goes with its hook, but only when main.lua could be
+// rewritten first; a script that cannot be read is never taken for an old one.
+TEST_F(OneKeySaveTest, StartRemovesAnOldScriptOnlyWhenMainLuaCanBeRewritten) {
+  const std::string hooked = kMain + kHook;
+  const std::string current = patches::ChangeSlot(patches::OneKeySaveScript(5, true), 2, false);
+  const std::string older = "TheInput:AddKeyUpHandler(KEY_F5, function() SaveGame() end)\n";
+  struct Row {
+    const char* what;
+    std::string script;
+    bool onScript;
+    Fault fault;
+    std::string message;
+  } rows[] = {
+      {"main.lua held", older, false, Fault::Held, kReadFailed},
+      {"main.lua unwritable", older, false, Fault::Unwritable, Unwritten(std::string(patches::kOldOneKeySaveNotRemoved))},
+      {"current script held", current, true, Fault::Held, kReadFailed},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string target = r.onScript ? Script() : Main();
+    std::unique_ptr<Held> held = Prepare(hooked, r.script, target, r.fault);
+    prompter.messages.clear();
+    OpenMain();
+    held.reset();
+    RemoveTree(target + ".lktmp");
+    EXPECT_EQ(Bytes(Main()), hooked);
+    EXPECT_EQ(Bytes(Script()), r.script);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, r.message + target);
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    CloseMain();
+  }
+  // Released, the old script and its hook go as before.
+  Prepare(hooked, older, Main(), Fault::None);
+  prompter.messages.clear();
+  OpenMain();
+  EXPECT_EQ(Bytes(Main()), kMain);
+  EXPECT_FALSE(FileExists(Script()));
+  EXPECT_EQ(prompter.LastText(), std::string(patches::kOldOneKeySaveRemoved));
 }
 
 }  // namespace

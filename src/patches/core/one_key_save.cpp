@@ -117,6 +117,8 @@ std::string ChangeSlot(std::string_view script, int n, bool adventure) {
   return ReplaceAt(script, call + kSlotNameOffset, length, name);
 }
 
+bool CanChangeSlot(std::string_view script) { return Contains(script, kSaveCall); }
+
 int CurrentSlot(std::string_view script) {
   for (int n = 1; n <= 4; ++n)
     if (Contains(script, SlotName(n, false)) || Contains(script, SlotName(n, true))) return n;

@@ -49,6 +49,10 @@ inline constexpr std::string_view kSlotChangedLabel = "  更换成功。";
 inline constexpr std::string_view kSlotChangedRestart = "更换成功。\r\n请务必重启游戏以使其生效。\r\n\r\n按下确认钮将重启。";
 inline constexpr std::string_view kSlotChanged = "更换成功。\r\n请务必重启游戏以使其生效。";
 inline constexpr std::string_view kOldOneKeySaveRemoved = "旧版一键存档已卸载。\r\n如需继续使用，请重新嵌入。";
+// main.lua could not be written: the old script and its hook both stay. The path follows.
+inline constexpr std::string_view kOldOneKeySaveNotRemoved = "旧版一键存档卸载失败。";
+// A slot button found no script, or none with a save call to change. The path follows.
+inline constexpr std::string_view kSlotScriptMissing = "更换失败。\r\n一键存档脚本不存在或无法识别，请重新嵌入:\r\n";
 
 // "KEY_F" + the function-key number: 12 -> "KEY_F12". Empty outside 1..12.
 std::string KeyName(int fkey);
@@ -85,6 +89,9 @@ std::string RemoveHook(std::string_view mainScript);
 // holds "adventure" anywhere, else 10 (a "survival_N"). Unchanged when there is no
 // "SaveGame(" or n is outside 1..4.
 std::string ChangeSlot(std::string_view script, int n, bool adventure);
+
+// A slot button can change the script: it holds a "SaveGame(" call.
+bool CanChangeSlot(std::string_view script);
 
 // The first n in 1..4 whose survival or adventure slot name the script holds; 0 for none.
 int CurrentSlot(std::string_view script);

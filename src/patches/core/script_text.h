@@ -45,6 +45,9 @@ inline constexpr std::string_view kOneKeySaveAlreadyInstalled = "您已安装过
 inline constexpr std::string_view kOneKeySaveNotInstalled = "您还没有安装过[嵌入式一键存档]。";
 inline constexpr std::string_view kKeepSaveAlreadyInstalled = "您已安装过[死后不删档]。";
 inline constexpr std::string_view kKeepSaveNotInstalled = "您还没有安装过[死后不删档]。";
+// A script the game cannot start without is missing or empty: not the game's scripts
+// folder. The file's path follows.
+inline constexpr std::string_view kGameScriptMissing = "游戏脚本不存在或为空，请检查游戏根目录。\r\n什么也没有写入:\r\n";
 
 // First occurrence of piece in text, or npos. An empty piece is never found.
 size_t Find(std::string_view text, std::string_view piece);
