@@ -17,17 +17,17 @@ enum : int {
   编辑框1,  // "10"
   进度条1,  // timed backup progress
   列表框1,  // backup list
-  按钮_存档目录,  // "存档目录"
-  按钮_游戏目录,  // "游戏目录"
-  标签2,  // "存档状态:"
-  标签1 = 1020,  // "获取中.."
-  按钮1,  // "重设路径"
-  按钮4,  // "?"
+  按钮_存档目录,  // "存档目录": opens the save folder
+  按钮_游戏目录,  // "游戏目录": opens the game root
+  标签2,  // "存档状态:" (save status caption)
+  标签1 = 1020,  // "获取中..": the save status itself
+  按钮1,  // "重设路径": shows the path setup dialog
+  按钮4,  // "?": what a backup is (help)
   分组框7,  // "MOD自动安装"
-  标签8,  // "将需要添加的MOD拖入这里"
-  按钮_AdvMODE,  // "╲ A D V ╱"
+  标签8,  // "将需要添加的MOD拖入这里": the mod drop area
+  按钮_AdvMODE,  // "╲ A D V ╱": widens the window to the game controls
   标签10,  // "———— (a rule line)"
-  按钮6,  // focus target of the key editor
+  按钮6,  // out of view: takes the focus while keys are edited
   分组框2 = 1040,  // "游戏控制      "
   按钮_重启游戏,  // "运行/重启游戏"
   按钮_暂停游戏,  // "暂停游戏"
@@ -35,7 +35,7 @@ enum : int {
   按钮_终止游戏,  // "强制关闭游戏"
   按钮_隐藏游戏,  // "隐藏游戏"
   按钮_游戏透明度,  // "游戏透明度调节"
-  选择框1,  // "快捷键"
+  选择框1,  // "快捷键": hotkeys on or off
   标签3,  // "运行游戏"
   标签5,  // "暂停游戏"
   标签9,  // "游戏截图"
@@ -46,36 +46,36 @@ enum : int {
   组合框_S,  // key box: screenshot
   组合框_K,  // key box: kill
   组合框_H,  // key box: hide
-  按钮5 = 1070,  // "设置"
+  按钮5 = 1070,  // "设置" / "保存": enters and leaves key-edit mode
   分组框5,  // "嵌入式一键存档"
   按钮_嵌入,  // "嵌入"
   按钮_卸载,  // "卸载"
   分隔条1,  // separator
-  按钮3,  // "1号"
-  按钮7,  // "2号"
-  按钮9,  // "3号"
-  按钮8,  // "4号"
-  选择框4,  // "冒险模式"
-  标签13,  // "  更换成功。"
-  按钮10,  // "秘密"
-  按钮11,  // "秘密"
+  按钮3,  // "1号": one-key save slot 1
+  按钮7,  // "2号": slot 2
+  按钮9,  // "3号": slot 3
+  按钮8,  // "4号": slot 4
+  选择框4,  // "冒险模式": the one-key save in adventure mode
+  标签13,  // "  更换成功。": the slot change notice
+  按钮10,  // "秘密": the tutorial on changing a character with the one-key save
+  按钮11,  // "秘密": the tutorial on reviving with "死后不删档"
   分组框4 = 1090,  // "左键连打      "
   透明标签4,  // "快捷键:"
   组合框_C,  // key box: auto-click
-  选择框2,  // "启用"
+  选择框2,  // "启用": the auto-clicker's key on or off
   分组框6 = 1100,  // "死后不删档"
   按钮_嵌入2,  // "嵌入"
   按钮_卸载2,  // "卸载"
-  按钮_CHT,  // "数据 编辑器"
-  按钮_CHK,  // "检查更新"
-  按钮12,  // "截图目录"
-  按钮2,  // "我要提议"
+  按钮_CHT,  // "数据 编辑器": opens the data editor
+  按钮_CHK,  // "检查更新": the update check
+  按钮12,  // "截图目录": opens the screenshot folder
+  按钮2,  // "我要提议": the feedback window
   分组框3 = 1110,  // transparency panel
-  选择框3,  // "启用透明"
-  滑块条1,  // game alpha
-  编辑框2,  // "require(\"OneKeySave\");"
-  编辑框3,  // "if SaveGameIndex:GetCurrentMode() == \"survival\" then"
-  按钮_AdvMODE2,  // "╲ A D V ╱", the side button of the vertical arrangement
+  选择框3,  // "启用透明": game transparency on or off
+  滑块条1,  // the game window's opacity
+  编辑框2,  // hidden, holds the one-key save's hook line "require(\"OneKeySave\");"
+  编辑框3,  // hidden, holds the adventure-mode anchor "if SaveGameIndex:GetCurrentMode() == \"survival\" then"
+  按钮_AdvMODE2,  // "╲ A D V ╱": the vertical arrangement's widening button
   kLast
 };
 }  // namespace mw
@@ -169,12 +169,19 @@ enum Timer : int {
   kBackupCooldown = 2,     // one-second lock after a backup
   kTimedBackup = 3,        // counts to the next automatic backup
   kAutoClick = 4,          // posts a click to the game
-  kUpdateCheck = 7,
+  kUpdateCheck = 7,        // "检查更新": puts the button's caption back after a while
   kScriptFadeIn = 8,       // the interface script: brightening after the change
   kRestoreCountdown = 9,   // arm-then-confirm of "读取选中备份"
   kDeleteCountdown = 10,   // arm-then-confirm of "删除选中备份"
-  kPanelStepA = 11, kHalfFade = 12 /* half-transparent mode */, kPanelStepB = 13, kOneKeyStep = 14, kDropCaptionReset = 15,
-  kUpdateStepA = 16, kUpdateStepB = 17, kScriptFadeOut = 18 /* the interface script: dimming */, kOneKeyStep2 = 19,
+  kPanelSlideIn = 11,      // the transparency panel slides into view
+  kHalfFade = 12,          // half-transparent mode: the window fades
+  kPanelSlideOut = 13,     // the transparency panel slides away
+  kSlotNoticeGrow = 14,    // the one-key save's "更换成功。" label grows
+  kDropCaptionReset = 15,  // the mod drop area's label goes back to its prompt
+  kUpdateStepA = 16,       // "检查更新": the button moves aside, then the check runs
+  kUpdateStepB = 17,       // "检查更新": the button moves back
+  kScriptFadeOut = 18,     // the interface script: dimming before the change
+  kSlotNoticeShrink = 19,  // the one-key save's label shrinks again
   kTimerCount = 20
 };
 

@@ -30,7 +30,7 @@ void MovePanelBy(Game& g, int dx) {
   if (dx) MoveControlsBy(g.ui->hwnd, {mw::分组框3, mw::选择框3, mw::滑块条1}, dx, 0);
 }
 
-int SlideTimer(SlideDirection d) { return d == SlideDirection::In ? kPanelStepA : kPanelStepB; }
+int SlideTimer(SlideDirection d) { return d == SlideDirection::In ? kPanelSlideIn : kPanelSlideOut; }
 
 void OnPanelButton(Game& g) {
   g.panel = StartPanelSlide(PanelLeft(g));
@@ -90,7 +90,7 @@ bool OnTransparencyCommand(Game& g, int id, int notify) {
 }
 
 bool OnTransparencyTimer(Game& g, int id) {
-  if (id != kPanelStepA && id != kPanelStepB) return false;
+  if (id != kPanelSlideIn && id != kPanelSlideOut) return false;
   OnPanelStep(g, id);
   return true;
 }

@@ -169,10 +169,10 @@ void SlotClick(Patches& p, int n) {
   for (int i = 1; i <= 4; ++i)
     if (i != n) Mark(p.ui->Ctl(kSlotButtons[i - 1]), false);
   PlaceNotice(p, kNoticeLeft, 0);
-  p.ui->SetTimerInterval(kOneKeyStep, 0);
-  p.ui->SetTimerInterval(kOneKeyStep2, 0);
+  p.ui->SetTimerInterval(kSlotNoticeGrow, 0);
+  p.ui->SetTimerInterval(kSlotNoticeShrink, 0);
   p.noticeSteps = kNoticeSteps;
-  p.ui->SetTimerInterval(kOneKeyStep, 10);
+  p.ui->SetTimerInterval(kSlotNoticeGrow, 10);
 }
 
 void NoticeGrowTick(Patches& p) {
@@ -189,8 +189,8 @@ void NoticeGrowTick(Patches& p) {
   }
   if (p.noticeSteps == 0) {
     PlaceNotice(p, r.left, kNoticeFull);
-    p.ui->SetTimerInterval(kOneKeyStep, 0);
-    p.ui->SetTimerInterval(kOneKeyStep2, 800);
+    p.ui->SetTimerInterval(kSlotNoticeGrow, 0);
+    p.ui->SetTimerInterval(kSlotNoticeShrink, 800);
   } else {
     --p.noticeSteps;
     PlaceNotice(p, r.left, width + p.noticeSteps);
@@ -199,11 +199,11 @@ void NoticeGrowTick(Patches& p) {
 }
 
 void NoticeShrinkTick(Patches& p) {
-  p.ui->SetTimerInterval(kOneKeyStep2, 10);
+  p.ui->SetTimerInterval(kSlotNoticeShrink, 10);
   RECT r = NoticeRect(p);
   int width = r.right - r.left;
   if (p.noticeSteps == kNoticeSteps || width <= 0) {
-    p.ui->SetTimerInterval(kOneKeyStep2, 0);
+    p.ui->SetTimerInterval(kSlotNoticeShrink, 0);
     p.noticeSteps = kNoticeSteps;
     PlaceNotice(p, r.left, 0);
   } else {

@@ -25,8 +25,8 @@ bool OnCommand(Patches& p, int id, int) {
 
 bool OnTimer(Patches& p, int id) {
   switch (id) {
-    case kOneKeyStep: NoticeGrowTick(p); return true;
-    case kOneKeyStep2: NoticeShrinkTick(p); return true;
+    case kSlotNoticeGrow: NoticeGrowTick(p); return true;
+    case kSlotNoticeShrink: NoticeShrinkTick(p); return true;
     case kDropCaptionReset: DropCaptionResetTick(p); return true;
   }
   return false;

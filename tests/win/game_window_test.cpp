@@ -99,7 +99,7 @@ TEST_F(GameWindowTest, PanelSlidesInAndOutStepByStep) {
   std::vector<int> in, out;
   for (int left = 696, c = 19; c >= 0; --c) in.push_back(left -= c);
   for (int left = 506, c = 1; c <= 20; ++c) out.push_back(c == 20 ? 696 : left += c);
-  const Way ways[] = {{kPanelStepA, in, "收回"}, {kPanelStepB, out, "游戏透明度调节"}};
+  const Way ways[] = {{kPanelSlideIn, in, "收回"}, {kPanelSlideOut, out, "游戏透明度调节"}};
   for (const Way& w : ways) {
     SCOPED_TRACE(w.caption);
     Click(mw::按钮_游戏透明度);

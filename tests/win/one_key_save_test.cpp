@@ -150,15 +150,15 @@ TEST_F(OneKeySaveTest, InstallSlotsAndUninstall) {
   EXPECT_EQ(ReadFile(Script()).find("adventure"), std::string::npos);
   // The label grows to its full width, waits, and shrinks away; the marked button
   // follows the script.
-  for (int i = 0; i < 17; ++i) RunTimer(*mw, kOneKeyStep);
+  for (int i = 0; i < 17; ++i) RunTimer(*mw, kSlotNoticeGrow);
   EXPECT_EQ(Width(C(mw::标签13)), 131);
-  EXPECT_FALSE(mw->TimerRunning(kOneKeyStep));
-  EXPECT_TRUE(mw->TimerRunning(kOneKeyStep2));
+  EXPECT_FALSE(mw->TimerRunning(kSlotNoticeGrow));
+  EXPECT_TRUE(mw->TimerRunning(kSlotNoticeShrink));
   EXPECT_TRUE(Marked(mw::按钮7));
   EXPECT_FALSE(IsEnabled(C(mw::按钮7)));
-  for (int i = 0; i < 20 && mw->TimerRunning(kOneKeyStep2); ++i) RunTimer(*mw, kOneKeyStep2);
+  for (int i = 0; i < 20 && mw->TimerRunning(kSlotNoticeShrink); ++i) RunTimer(*mw, kSlotNoticeShrink);
   EXPECT_EQ(Width(C(mw::标签13)), 0);
-  EXPECT_FALSE(mw->TimerRunning(kOneKeyStep2));
+  EXPECT_FALSE(mw->TimerRunning(kSlotNoticeShrink));
 
   // Uninstall takes out every hook line.
   WriteFile(Main(), kMain + kHook + "-- later\n" + kHook);
@@ -276,7 +276,7 @@ TEST_F(OneKeySaveTest, FailuresNameTheFileAndLeaveBothScriptsAsTheyWere) {
     if (r.fault == Fault::Missing) spoilt.reset();
     if (r.fault == Fault::Empty) spoilt = "";
     prompter.messages.clear();
-    mw->SetTimerInterval(kOneKeyStep, 0);
+    mw->SetTimerInterval(kSlotNoticeGrow, 0);
     switch (r.act) {
       case Act::InstallButton: {
         g_setupOpened = false;
@@ -301,7 +301,7 @@ TEST_F(OneKeySaveTest, FailuresNameTheFileAndLeaveBothScriptsAsTheyWere) {
     if (r.fault != Fault::Unwritable) {
       EXPECT_FALSE(FileExists(Backup()));
     }
-    EXPECT_FALSE(mw->TimerRunning(kOneKeyStep));  // no "更换成功。" label, no restart offer
+    EXPECT_FALSE(mw->TimerRunning(kSlotNoticeGrow));  // no "更换成功。" label, no restart offer
     if (setup && IsWindow(setup)) DestroyWindow(setup);
   }
 }
