@@ -15,6 +15,14 @@ namespace lk {
 
 namespace set = settings;
 
+bool OwnPathUsable() {
+  if (!set::ExePath().empty()) return true;
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), (DWORD)self.size()));
+  UnusableFolder("本程序所在的文件夹", self.substr(0, self.find_last_of(L'\\')), "请把本程序移到其他文件夹。");
+  return false;
+}
+
 void PlaceMainWindow(MainWindow& mw) {
   RECT r;
   GetWindowRect(mw.hwnd, &r);

@@ -1,10 +1,14 @@
 // Start-up and closing of the real program, driven from outside.
 #include <gtest/gtest.h>
 
+#include "base/fileops.h"
 #include "base/ids.h"
+#include "base/wintext.h"
 #include "e2e/driver.h"
 
 #include <windows.h>
+
+#include <string>
 
 namespace lk::e2e {
 namespace {
@@ -51,6 +55,32 @@ TEST_F(StartupE2E, SecondCopyIsRefusedWhileTheFirstShowsItsWindow) {
   EXPECT_TRUE(first.Running());
   PostMessageW(first.Main(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(first.WaitExit());
+}
+
+// A copy in a folder whose path GBK cannot hold says so and ends before it writes
+// anything there.
+TEST_F(StartupE2E, CopyInAFolderGbkCannotHoldSaysSoAndEnds) {
+  wchar_t tmp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, tmp);
+  const std::wstring folder = std::wstring(tmp) + L"lk e2e \uD55C\uAE00 " + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring exe = folder + L"\\Larderkeep.exe";
+  ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\Larderkeep.exe").c_str(), exe.c_str(), FALSE));
+  {
+    App app;
+    ASSERT_TRUE(app.Start(exe));
+    HWND box = app.WaitMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageText(box), "无法使用本程序所在的文件夹:\r\n" + GbkForDisplay(folder) +
+                                    "\r\n它的路径含有GBK编码无法表示的字符(如韩文、表情符号)。\r\n请把本程序移到其他文件夹。");
+    EXPECT_EQ(Text(box), "错误");
+    Answer(box, IDOK);
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_EQ(app.Main(), nullptr);
+  }
+  EXPECT_FALSE(ExistsW(folder + L"\\SkinH_EL.dll"));
+  DeleteFileW(exe.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(StartupE2E, MainWindowOpensAtStoredPositionAndClosingStoresIt) {
