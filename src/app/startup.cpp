@@ -60,6 +60,32 @@ bool Online(MainWindow& mw) { Fn(mw.online); return true; }
 template <void (*Fn)(ui::Skin&)>
 bool Skin(MainWindow& mw) { Fn(mw.skin); return true; }
 
+// Held from the start until the single-instance check has decided and, for a copy that
+// runs, its first window shows: two copies started in the same moment then cannot both
+// see the other still without a visible window.
+HANDLE g_startLock = nullptr;
+// A copy stuck on a question before its first window does not keep later ones waiting
+// for ever; they then decide by the windows alone.
+constexpr DWORD kStartLockWaitMs = 60000;
+
+bool TakeStartLock(MainWindow&) {
+  if (!g_startLock) g_startLock = CreateMutexW(nullptr, FALSE, L"Local\\Quillfen.Larderkeep.Start");
+  if (g_startLock && WaitForSingleObject(g_startLock, kStartLockWaitMs) == WAIT_TIMEOUT) {
+    CloseHandle(g_startLock);
+    g_startLock = nullptr;
+  }
+  return true;
+}
+
+bool ReleaseStartLock(MainWindow&) {
+  if (g_startLock) {
+    ReleaseMutex(g_startLock);
+    CloseHandle(g_startLock);
+    g_startLock = nullptr;
+  }
+  return true;
+}
+
 bool SingleInstance(MainWindow&) {
   std::string self, folder;
   SplitLast(set::ExePath(), folder, self);
@@ -129,7 +155,8 @@ bool SkinRestarter(MainWindow& mw) {
 // In this order.
 const Step kStartupSteps[] = {
     Patches<patches::FindRarAtStart>,  // before anything of the window is shown
-    SingleInstance,
+    TakeStartLock,
+    SingleInstance,  // a refused copy holds the lock until its message is answered
     DataFolder,
     SettingsReadable,
     SkinRestarter,
@@ -167,6 +194,7 @@ const Step kStartupSteps[] = {
     Saves<saves::BackupListAtStart>,
     Patches<patches::OldOneKeyLoaderAtStart>,
     Saves<saves::FirstWindowAtStart>,
+    ReleaseStartLock,
     Ui<ui::TraditionalAtStart>,
     Patches<patches::OneKeySaveCheckAtStart>,
 };
@@ -182,8 +210,12 @@ const Step kAfterShownSteps[] = {
 }  // namespace
 
 bool RunStartup(MainWindow& mw) {
-  for (Step step : kStartupSteps)
-    if (!step(mw)) return false;
+  for (Step step : kStartupSteps) {
+    if (!step(mw)) {
+      ReleaseStartLock(mw);
+      return false;
+    }
+  }
   PostMessageW(mw.hwnd, WM_APP_AFTER_SHOWN, 0, 0);
   return true;
 }
