@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include "app/main_window.h"
+#include "app/startup.h"
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  if (!lk::OwnPathUsable()) return 1;
   // Whatever ends the program, the game is not left suspended or hidden.
   lk::game::InstallExitGuard();
   // Before the main window: the skin step of its start-up loads these.

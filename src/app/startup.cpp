@@ -15,6 +15,14 @@ namespace lk {
 
 namespace set = settings;
 
+bool OwnPathUsable() {
+  if (!set::ExePath().empty()) return true;
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), (DWORD)self.size()));
+  UnusableFolder("本程序所在的文件夹", self.substr(0, self.find_last_of(L'\\')), "请把本程序移到其他文件夹。");
+  return false;
+}
+
 void PlaceMainWindow(MainWindow& mw) {
   RECT r;
   GetWindowRect(mw.hwnd, &r);
@@ -51,6 +59,32 @@ template <void (*Fn)(online::Online&)>
 bool Online(MainWindow& mw) { Fn(mw.online); return true; }
 template <void (*Fn)(ui::Skin&)>
 bool Skin(MainWindow& mw) { Fn(mw.skin); return true; }
+
+// Held from the start until the single-instance check has decided and, for a copy that
+// runs, its first window shows: two copies started in the same moment then cannot both
+// see the other still without a visible window.
+HANDLE g_startLock = nullptr;
+// A copy stuck on a question before its first window does not keep later ones waiting
+// for ever; they then decide by the windows alone.
+constexpr DWORD kStartLockWaitMs = 60000;
+
+bool TakeStartLock(MainWindow&) {
+  if (!g_startLock) g_startLock = CreateMutexW(nullptr, FALSE, L"Local\\Quillfen.Larderkeep.Start");
+  if (g_startLock && WaitForSingleObject(g_startLock, kStartLockWaitMs) == WAIT_TIMEOUT) {
+    CloseHandle(g_startLock);
+    g_startLock = nullptr;
+  }
+  return true;
+}
+
+bool ReleaseStartLock(MainWindow&) {
+  if (g_startLock) {
+    ReleaseMutex(g_startLock);
+    CloseHandle(g_startLock);
+    g_startLock = nullptr;
+  }
+  return true;
+}
 
 bool SingleInstance(MainWindow&) {
   std::string self, folder;
@@ -121,7 +155,8 @@ bool SkinRestarter(MainWindow& mw) {
 // In this order.
 const Step kStartupSteps[] = {
     Patches<patches::FindRarAtStart>,  // before anything of the window is shown
-    SingleInstance,
+    TakeStartLock,
+    SingleInstance,  // a refused copy holds the lock until its message is answered
     DataFolder,
     SettingsReadable,
     SkinRestarter,
@@ -159,6 +194,7 @@ const Step kStartupSteps[] = {
     Saves<saves::BackupListAtStart>,
     Patches<patches::OldOneKeyLoaderAtStart>,
     Saves<saves::FirstWindowAtStart>,
+    ReleaseStartLock,
     Ui<ui::TraditionalAtStart>,
     Patches<patches::OneKeySaveCheckAtStart>,
 };
@@ -174,8 +210,12 @@ const Step kAfterShownSteps[] = {
 }  // namespace
 
 bool RunStartup(MainWindow& mw) {
-  for (Step step : kStartupSteps)
-    if (!step(mw)) return false;
+  for (Step step : kStartupSteps) {
+    if (!step(mw)) {
+      ReleaseStartLock(mw);
+      return false;
+    }
+  }
   PostMessageW(mw.hwnd, WM_APP_AFTER_SHOWN, 0, 0);
   return true;
 }

@@ -12,6 +12,10 @@ inline constexpr UINT WM_APP_AFTER_SHOWN = WM_APP + 2;
 // The closing step of the main window.
 void RunClosing(MainWindow& mw);
 
+// Before anything else: false, after saying so, when GBK cannot hold the program's own
+// path (its folder holds the portable settings and the skin engine, and restarts start it).
+bool OwnPathUsable();
+
 // Sets the main window's position from x / y, centred when missing or far off screen.
 void PlaceMainWindow(MainWindow& mw);
 

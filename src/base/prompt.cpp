@@ -14,20 +14,18 @@ class SystemPrompter : public Prompter {
     return MessageBoxW(nullptr, W(text).c_str(), W(title).c_str(), type | MB_TASKMODAL);
   }
 
-  std::string ChooseFolder(const std::string& prompt) override {
+  std::wstring ChooseFolder(const std::string& prompt) override {
     std::wstring wprompt = W(prompt);
     BROWSEINFOW bi{};
     bi.lpszTitle = wprompt.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     HRESULT co = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::string result;
+    std::wstring result;
     if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi)) {
-      wchar_t path[MAX_PATH] = {};
-      if (SHGetPathFromIDListW(pidl, path)) result = A(path);
+      result = PathOfIdList(pidl);
       CoTaskMemFree(pidl);
     }
     if (SUCCEEDED(co)) CoUninitialize();
-    if (result.size() > 511) result.resize(511);
     return result;
   }
 };
@@ -54,8 +52,24 @@ void ReadFailed(const std::string& path) {
   Error("无法读取文件，什么也没有写入:\r\n" + path);
 }
 
+std::wstring PathOfIdList(PCIDLIST_ABSOLUTE pidl) {
+  // The longest path the file functions take (their \\?\ form).
+  std::wstring buf(32768, L'\0');
+  if (!pidl || !SHGetPathFromIDListEx(pidl, buf.data(), (DWORD)buf.size(), GPFIDL_DEFAULT)) return {};
+  buf.resize(wcslen(buf.c_str()));
+  return buf;
+}
+
+void UnusableFolder(const std::string& what, const std::wstring& path, const std::string& advice) {
+  Error("无法使用" + what + ":\r\n" + GbkForDisplay(path) + "\r\n它的路径含有GBK编码无法表示的字符(如韩文、表情符号)。" +
+        (advice.empty() ? "" : "\r\n" + advice));
+}
+
 std::string ChooseFolder(const std::string& prompt) {
-  return CurrentPrompter().ChooseFolder(prompt.empty() ? "请选择一个文件夹" : prompt);
+  std::wstring chosen = CurrentPrompter().ChooseFolder(prompt.empty() ? "请选择一个文件夹" : prompt);
+  std::string folder;
+  if (!ToGbk(chosen, folder)) UnusableFolder("所选的文件夹", chosen);
+  return folder;
 }
 
 }  // namespace lk

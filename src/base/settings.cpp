@@ -33,10 +33,11 @@ std::string SpecialFolder() {
     PIDLIST_ABSOLUTE pidl = nullptr;
     if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAM_FILES, &pidl)) && pidl) {
       wchar_t buf[MAX_PATH] = {};
-      if (SHGetPathFromIDListW(pidl, buf)) f = A(buf);
+      // A path GBK cannot hold is no folder to us: the data folder then goes portable.
+      if (SHGetPathFromIDListW(pidl, buf) && !ToGbk(buf, f)) f.clear();
       CoTaskMemFree(pidl);
     }
-    return WithBackslash(f);
+    return f.empty() ? f : WithBackslash(f);
   }();
   return folder;
 }
@@ -55,7 +56,8 @@ std::string ExePath() {
     }
     buf.resize(buf.size() * 2);
   }
-  return A(buf);
+  std::string path;
+  return ToGbk(buf, path) ? path : std::string();
 }
 
 std::string ExeFolder() {
@@ -68,7 +70,7 @@ bool Portable() { return g_portable; }
 void SetPortable(bool on) { g_portable = on; }
 
 std::string DataFolder() {
-  if (Portable()) return ExeFolder() + "\\";
+  if (Portable() || SpecialFolder().empty()) return ExeFolder() + "\\";
   return SpecialFolder() + "Quillfen\\Larderkeep\\";
 }
 
@@ -189,6 +191,10 @@ std::vector<std::string> GetSeveral(const std::vector<std::string>& keys) {
 }
 
 void PrepareDataFolder() {
+  if (SpecialFolder().empty()) {
+    SetPortable(true);
+    return;
+  }
   std::string company = SpecialFolder() + "Quillfen";
   if (!IsDir(company) && !CreateDir(company)) SetPortable(true);
   std::string own = company + "\\Larderkeep";

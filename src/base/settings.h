@@ -11,11 +11,12 @@ namespace lk::settings {
 inline constexpr const char* kSection = "Config";
 inline constexpr const char* kPresetSection = "CharInfo";
 
-// Program Files (CSIDL_PROGRAM_FILES) with a trailing backslash.
+// Program Files (CSIDL_PROGRAM_FILES) with a trailing backslash; "" when unknown or when
+// GBK cannot hold its path (the data folder is then the program's own).
 std::string SpecialFolder();
 // Folder of the running executable, without trailing backslash.
 std::string ExeFolder();
-// Full path of the running executable.
+// Full path of the running executable; "" when GBK cannot hold it.
 std::string ExePath();
 
 bool Portable();

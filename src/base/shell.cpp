@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "base/fileops.h"
 #include "base/handles.h"
 #include "base/wintext.h"
 
@@ -12,10 +13,22 @@ namespace lk {
 
 namespace {
 ProgramStarter g_starter;
+std::function<void(const std::string&)> g_opener;
 }
 
 void ShellOpen(const std::string& target) {
+  if (g_opener) {
+    g_opener(target);
+    return;
+  }
   ShellExecuteW(nullptr, L"open", W(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool OpenFolder(const std::string& folder) {
+  bool full = (folder.size() >= 3 && folder[1] == ':' && folder[2] == '\\') || folder.rfind("\\\\", 0) == 0;
+  if (!full || !IsDir(folder)) return false;
+  ShellOpen(folder);
+  return true;
 }
 
 std::string LongPathForm(const std::string& path) {
@@ -85,5 +98,6 @@ bool StartProgram(const std::string& exePath, unsigned waitIdleMs) {
 }
 
 void SetProgramStarterForTests(ProgramStarter starter) { g_starter = std::move(starter); }
+void SetShellOpenerForTests(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
 
 }  // namespace lk

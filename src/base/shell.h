@@ -7,6 +7,10 @@ namespace lk {
 
 // Opens a file, folder or address with its default handler. Nothing is reported.
 void ShellOpen(const std::string& target);
+// Opens an existing folder, named by its full path, in the file browser; false (nothing
+// opened) for anything else: a folder taken from the settings file must never start a
+// program.
+bool OpenFolder(const std::string& folder);
 
 // Starts a program (command line = the quoted path, no arguments) without waiting
 // for it beyond waitIdleMs of start-up. A path too long for CreateProcess is started
@@ -19,5 +23,7 @@ std::string LongPathForm(const std::string& path);
 std::string StartablePath(const std::string& path);
 using ProgramStarter = std::function<bool(const std::string& exePath, unsigned waitIdleMs)>;
 void SetProgramStarterForTests(ProgramStarter starter);
+// Tests: receives what ShellOpen would hand to the shell.
+void SetShellOpenerForTests(std::function<void(const std::string& target)> opener);
 
 }  // namespace lk

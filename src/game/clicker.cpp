@@ -171,9 +171,10 @@ void CreateIndicatorAtStart(Game& g) {
                                    kIndicatorHeight},
                                   &g);
   if (!g.indicator) return;
-  // Invisible at alpha 0 and never in the way of the mouse.
+  // Invisible at alpha 0 and never in the way of the mouse. Left hidden: the placement
+  // tick shows it once there is something to see (shown now, it would be the window a
+  // second copy's single-instance check finds first).
   SetLayeredAlpha(g.indicator, 0, true);
-  ShowWindow(g.indicator, SW_SHOWNOACTIVATE);
   StartFade(g);
   // Its 1 ms placement tick comes at the system's 10 ms minimum, the poller's period.
   StartInStepWithPoller(g, g.indicator, kPlaceTimer, kNoticePlacePeriodMs);

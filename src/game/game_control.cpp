@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cctype>
+
 #include "base/fileops.h"
 #include "base/ids.h"
 #include "base/prompt.h"
@@ -40,6 +42,28 @@ bool Allowed(Game& g, From from, HotkeyAction action) {
   return from == From::Button || HotkeyAllowed(g, action);
 }
 
+// "X:\" of a path on a drive letter; "" for any other path.
+std::string DriveRootOf(const std::string& path) {
+  bool letter = path.size() >= 2 && path[1] == ':' && std::isalpha((unsigned char)path[0]);
+  return letter ? path.substr(0, 2) + "\\" : "";
+}
+
+// Why the game under this root cannot start, or "" when its program is there. Asked
+// before a running game is ended: a restart that cannot start must not end it.
+std::string WhyGameCannotStart(const std::string& gameRoot) {
+  std::string exe = gameRoot + "\\bin\\" + kGameExe;
+  std::wstring longExe = W(LongPathForm(exe));
+  DWORD attrs = GetFileAttributesW(longExe.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return "";
+  if (attrs != INVALID_FILE_ATTRIBUTES) return "游戏程序的位置上是一个文件夹:\r\n" + exe;
+  std::string drive = DriveRootOf(gameRoot);
+  if (!drive.empty() && GetFileAttributesW(W(drive).c_str()) == INVALID_FILE_ATTRIBUTES)
+    return "游戏所在的驱动器不存在:\r\n" + drive;
+  return "找不到游戏程序:\r\n" + exe;
+}
+
+void CannotStart(const std::string& why) { Error("无法启动游戏。\r\n" + why); }
+
 void StartGame(Game& g, const std::string& gameRoot) {
   if (!RunOnUi([&] {
         g.paused = false;
@@ -48,9 +72,12 @@ void StartGame(Game& g, const std::string& gameRoot) {
         Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
       }))
     return;
-  // Other start failures stay quiet; a path that no form can start says why.
-  if (!RunLauncher(gameRoot) && StartablePath(LauncherPath(gameRoot)).empty())
-    Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
+  if (!RunLauncher(gameRoot)) {
+    if (StartablePath(LauncherPath(gameRoot)).empty())
+      Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
+    else
+      CannotStart("启动器无法运行:\r\n" + LauncherPath(gameRoot));
+  }
   // The next poll captures the new game's window.
   RunOnUi([&] { g.gameSeen = false; });
 }
@@ -98,6 +125,12 @@ void RunOrRestart(Game& g, From from) {
   if (!go) return;
   bool start = true;
   if (!root.empty()) {
+    std::string why = WhyGameCannotStart(root);
+    if (!why.empty()) {
+      CannotStart(why);
+      RunOnUi([&] { g.restarting = false; });
+      return;
+    }
     if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
     // Ended and started at once: the new game does not wait for the old one to vanish.
     if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
@@ -110,23 +143,23 @@ void RunOrRestart(Game& g, From from) {
 }
 
 void PauseToggle(Game& g, From from) {
+  const char* failure = nullptr;
   RunOnUi([&] {
     // The guard and the toggle in one go: a hide key pressed at the same moment sees
     // the hide button already disabled.
     if (!Allowed(g, from, HotkeyAction::PauseGame)) return;
     DWORD pid = GameProcess(g);
     if (!pid) return;
-    HWND hideButton = g.ui->Ctl(mw::按钮_隐藏游戏);
-    if (!g.paused) {
-      Enable(hideButton, false);
-      proc::SuspendOrResume(pid, false);
-      g.paused = true;
-    } else {
-      Enable(hideButton, true);
-      proc::SuspendOrResume(pid, true);
-      g.paused = false;
+    // The record follows what really happened to the game.
+    bool resume = g.paused;
+    if (!proc::SuspendOrResume(pid, resume)) {
+      failure = resume ? "无法恢复游戏。" : "无法暂停游戏。";
+      return;
     }
+    g.paused = !resume;
+    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), resume);
   });
+  if (failure) Error(failure);
 }
 
 void ForceClose(Game& g, From from) {

@@ -171,7 +171,11 @@ void ChooseScreenshotFolder(Game&) {
   Msg(kFolderSetText, "");
 }
 
-void OpenScreenshotFolder(Game&) { ShellOpen(set::Get(kScreenshotPathKey)); }
+void OpenScreenshotFolder(Game&) {
+  std::string folder = set::Get(kScreenshotPathKey);
+  if (!OpenFolder(folder))
+    Error(folder.empty() ? std::string("尚未设置截图存放路径。") : "截图存放路径不是一个存在的文件夹:\r\n" + folder);
+}
 
 void ScreenshotQualityAtStart(Game& g) {
   if (set::Get(kScreenshotQualityKey).empty()) set::Set(kScreenshotQualityKey, kScreenshotQualityDefault);

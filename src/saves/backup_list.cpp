@@ -43,7 +43,10 @@ void AppendBackupEntries(HWND list, const std::string& folder) {
   size_t chars = 0;
   ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
-    std::string entry = EntryOfFolderName(A(fd.cFileName));
+    // A name GBK cannot hold would be listed as another folder's name: not one of ours.
+    std::string name;
+    if (!ToGbk(fd.cFileName, name)) return true;
+    std::string entry = EntryOfFolderName(name);
     if (entry.empty()) return true;
     entries.push_back(W(entry));
     chars += entries.back().size() + 1;

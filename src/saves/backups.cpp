@@ -89,7 +89,7 @@ void OnCustomFolderMenu(Saves& sv) {
   Refill(sv);
 }
 
-void OnOpenBackupFolderMenu(Saves& sv) { ShellOpen(BackupFolder(sv)); }
+void OnOpenBackupFolderMenu(Saves& sv) { OpenFolder(BackupFolder(sv)); }
 
 void BackupFolderAtStart(Saves& sv) {
   if (set::Get("BackUpMode") == "1") {

@@ -6,6 +6,7 @@
 #include "base/core/textconv.h"
 #include "base/fileops.h"
 #include "base/os_name.h"
+#include "base/prompt.h"
 #include "base/shell.h"
 #include "base/uitask.h"
 #include "base/wintext.h"
@@ -15,27 +16,37 @@ namespace lk::saves {
 
 namespace {
 
-std::string ShellFolder(int csidl) {
+// With a trailing backslash; "" when the shell knows none, or when GBK cannot hold its
+// path (the player is told, naming it: what).
+std::string ShellFolder(int csidl, const char* what) {
   wchar_t buf[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE)) return "";
-  return WithBackslash(A(buf));
+  std::string folder;
+  if (!ToGbk(buf, folder)) {
+    UnusableFolder(what, buf);
+    return "";
+  }
+  return WithBackslash(folder);
 }
-std::string Documents() { return ShellFolder(CSIDL_PERSONAL); }
+std::string Documents() { return ShellFolder(CSIDL_PERSONAL, "文档文件夹"); }
+
+// A folder below base; no folder at all when base is unknown (never a relative path).
+std::string Below(const std::string& base, const char* rest) { return base.empty() ? "" : base + rest; }
 
 }  // namespace
 
-std::string ProfileFolder() { return ShellFolder(CSIDL_PROFILE); }
+std::string ProfileFolder() { return ShellFolder(CSIDL_PROFILE, "用户文件夹"); }
 bool IsXp() { return OsName().ends_with("XP"); }
 bool Is7() { return OsName().ends_with("7"); }
 
-std::string Beta11Parent() { return Documents() + "Klei\\DoNotStarve\\"; }
+std::string Beta11Parent() { return Below(Documents(), "Klei\\DoNotStarve\\"); }
 std::string Beta10Parent() {
-  return IsXp() ? ProfileFolder() + "Local Settings\\Application Data\\FLT\\Steam\\211670\\"
-                : ProfileFolder() + "AppData\\Local\\FLT\\Steam\\211670\\";
+  return Below(ProfileFolder(), IsXp() ? "Local Settings\\Application Data\\FLT\\Steam\\211670\\"
+                                       : "AppData\\Local\\FLT\\Steam\\211670\\");
 }
 std::string SkidrowParent() {
-  return IsXp() ? ProfileFolder() + "Local Settings\\Application Data\\SKIDROW\\219740\\"
-                : ProfileFolder() + "AppData\\Local\\SKIDROW\\219740\\";
+  return Below(ProfileFolder(), IsXp() ? "Local Settings\\Application Data\\SKIDROW\\219740\\"
+                                       : "AppData\\Local\\SKIDROW\\219740\\");
 }
 
 bool FolderExists(const std::string& path) {
@@ -86,7 +97,8 @@ void OnResetPath(Saves& sv) {
   ShowWindow(sv.pathDialog, SW_SHOW);
 }
 
-void OnOpenSaveFolder(Saves& sv) { ShellOpen(sv.loc.saveParent); }
-void OnOpenGameFolder(Saves& sv) { ShellOpen(sv.game->gameRoot); }
+// Quiet, as ever, when there is no such folder.
+void OnOpenSaveFolder(Saves& sv) { OpenFolder(sv.loc.saveParent); }
+void OnOpenGameFolder(Saves& sv) { OpenFolder(WithBackslash(sv.game->gameRoot)); }  // "Q:" is Q:\
 
 }  // namespace lk::saves

@@ -40,9 +40,11 @@ std::string WriteFirst(std::string_view bytes, const std::string& first, const s
 // Portable mode is decided later in the start-up: the data folder is the one under the
 // special folder until then, and the program's folder when that cannot be made.
 std::string DataFolderNow() {
-  std::string root = set::SpecialFolder() + "Quillfen";
-  CreateDir(root);
-  CreateDir(root + "\\Larderkeep");
+  if (!set::SpecialFolder().empty()) {  // never a folder relative to the current one
+    std::string root = set::SpecialFolder() + "Quillfen";
+    CreateDir(root);
+    CreateDir(root + "\\Larderkeep");
+  }
   return set::DataFolder();
 }
 

@@ -22,8 +22,11 @@ bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
 App::~App() { Kill(); }
 
 bool App::Start(const std::string& exe) {
-  std::string path = exe.empty() ? BuildDir() + "\\Larderkeep.exe" : exe;
-  std::wstring cmd = L"\"" + W(path) + L"\"";
+  return Start(W(exe.empty() ? BuildDir() + "\\Larderkeep.exe" : exe));
+}
+
+bool App::Start(const std::wstring& exe) {
+  std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;

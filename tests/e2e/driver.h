@@ -19,6 +19,7 @@ class App {
   App& operator=(const App&) = delete;
 
   bool Start(const std::string& exe = "");  // Larderkeep.exe beside the driver by default
+  bool Start(const std::wstring& exe);      // a path GBK may not hold
   // Starts it and waits for its main window to show; nullptr when it does not.
   HWND StartShown(const std::string& exe = "");
   DWORD pid() const { return pi_.dwProcessId; }

@@ -1,10 +1,14 @@
 // Start-up and closing of the real program, driven from outside.
 #include <gtest/gtest.h>
 
+#include "base/fileops.h"
 #include "base/ids.h"
+#include "base/wintext.h"
 #include "e2e/driver.h"
 
 #include <windows.h>
+
+#include <string>
 
 namespace lk::e2e {
 namespace {
@@ -51,6 +55,94 @@ TEST_F(StartupE2E, SecondCopyIsRefusedWhileTheFirstShowsItsWindow) {
   EXPECT_TRUE(first.Running());
   PostMessageW(first.Main(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(first.WaitExit());
+}
+
+// Two copies started in the same moment: one runs, the other is refused.
+TEST_F(StartupE2E, TwoCopiesStartedAtOnceLeaveOneMainWindow) {
+  WriteSetting("GameVersion", "11+");
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    App a, b;
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    App* refused = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          refused = a.MessageBoxWindow() ? &a : b.MessageBoxWindow() ? &b : nullptr;
+          return refused != nullptr;
+        },
+        30000))
+        << "neither copy was refused";
+    App* kept = refused == &a ? &b : &a;
+    HWND box = refused->MessageBoxWindow();
+    EXPECT_EQ(MessageText(box), "请不要重复运行本程序ヽ(#°Д°)ノ！！");
+    Answer(box, IDOK);
+    EXPECT_TRUE(refused->WaitExit());
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { main = kept->Main(); return main && IsWindowVisible(main); }));
+    EXPECT_EQ(kept->MessageBoxWindow(), nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(kept->WaitExit());
+  }
+}
+
+// A copy whose main window the hide toggle has hidden lets a second copy start.
+TEST_F(StartupE2E, SecondCopyMayStartWhileTheFirstIsHidden) {
+  // The hide toggle needs a game to hide: the stand-in, from a folder of its own.
+  wchar_t tmp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, tmp);
+  const std::string folder = A(tmp) + "lk e2e hidden " + std::to_string(GetCurrentProcessId());
+  RemoveTree(folder);
+  ASSERT_TRUE(CreateDir(folder));
+  App game;
+  ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(),
+                        W(folder + "\\dontstarve_steam.exe").c_str(), FALSE));
+  ASSERT_TRUE(game.Start(folder + "\\dontstarve_steam.exe"));
+  ASSERT_TRUE(WaitFor([&] { return FileExists(folder + "\\fake_pid.txt"); }));
+
+  WriteSetting("GameVersion", "11+");
+  App first;
+  HWND main = first.StartShown();
+  ASSERT_NE(main, nullptr);
+  Click(Control(main, mw::按钮_隐藏游戏));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+
+  App second;
+  HWND main2 = second.StartShown();
+  ASSERT_NE(main2, nullptr) << "the second copy was refused";
+  EXPECT_EQ(second.MessageBoxWindow(), nullptr);
+  PostMessageW(main2, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(second.WaitExit());
+  PostMessageW(main, WM_CLOSE, 0, 0);  // resumes the game on its way out
+  EXPECT_TRUE(first.WaitExit());
+  game.Kill();
+  RemoveTree(folder);
+}
+
+// A copy in a folder whose path GBK cannot hold says so and ends before it writes
+// anything there.
+TEST_F(StartupE2E, CopyInAFolderGbkCannotHoldSaysSoAndEnds) {
+  wchar_t tmp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, tmp);
+  const std::wstring folder = std::wstring(tmp) + L"lk e2e \uD55C\uAE00 " + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring exe = folder + L"\\Larderkeep.exe";
+  ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\Larderkeep.exe").c_str(), exe.c_str(), FALSE));
+  {
+    App app;
+    ASSERT_TRUE(app.Start(exe));
+    HWND box = app.WaitMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageText(box), "无法使用本程序所在的文件夹:\r\n" + GbkForDisplay(folder) +
+                                    "\r\n它的路径含有GBK编码无法表示的字符(如韩文、表情符号)。\r\n请把本程序移到其他文件夹。");
+    EXPECT_EQ(Text(box), "错误");
+    Answer(box, IDOK);
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_EQ(app.Main(), nullptr);
+  }
+  EXPECT_FALSE(ExistsW(folder + L"\\SkinH_EL.dll"));
+  DeleteFileW(exe.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(StartupE2E, MainWindowOpensAtStoredPositionAndClosingStoresIt) {

@@ -293,3 +293,96 @@ TEST_F(GameControlTest, GameRootLongerThanThePathLimitStartsTheGame) {
 
 }  // namespace
 }  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+// A game that cannot start is told why, from the button and from the key's worker, and
+// the running game is not ended for a start that cannot happen.
+TEST_F(GameControlTest, RunThatCannotStartSaysWhyAndEndsNothing) {
+  OpenWithGameRoot();
+  DWORD running = StartFake(Temp("elsewhere"), proc::kGameExe);
+  ASSERT_NE(running, 0u);
+  const std::string exe = bin + "\\dontstarve_steam.exe";
+  char gone = 0;
+  for (char d = 'Y'; d >= 'D' && !gone; --d)
+    if (GetDriveTypeA((std::string(1, d) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) gone = d;
+  ASSERT_NE(gone, 0) << "no free drive letter";
+  const std::string goneDrive = std::string(1, gone) + ":\\";
+
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    std::string root, why;
+  } rows[] = {
+      {"missing", [&] { RemoveFile(exe); }, root, "找不到游戏程序:\r\n" + exe},
+      {"a folder", [&] { CreateDir(exe); }, root, "游戏程序的位置上是一个文件夹:\r\n" + exe},
+      {"drive gone", [] {}, goneDrive + "Games\\" + TrickyName(), "游戏所在的驱动器不存在:\r\n" + goneDrive},
+  };
+  for (const Row& r : rows) {
+    r.arrange();
+    mw->game.gameRoot = r.root;
+    for (bool key : {false, true}) {
+      SCOPED_TRACE(std::string(r.name) + (key ? " (key)" : " (button)"));
+      prompter.messages.clear();
+      if (key)
+        OnWorker([&] { game::RunOrRestart(mw->game, game::From::Hotkey); });
+      else
+        Click(mw::按钮_重启游戏);
+      ASSERT_EQ(prompter.messages.size(), 1u);
+      EXPECT_EQ(prompter.messages[0].text, "无法启动游戏。\r\n" + r.why);
+      EXPECT_EQ(prompter.messages[0].title, "错误");
+      EXPECT_TRUE(started.empty());
+      EXPECT_FALSE(mw->game.restarting);
+      EXPECT_TRUE(Alive(running));
+    }
+  }
+  EXPECT_FALSE(FileExists(game::LauncherPath(root)));
+
+  // With the game back in its place, the same press starts it.
+  RemoveTree(exe);
+  ASSERT_TRUE(CopyFileW(W(FakeGameImage()).c_str(), W(exe).c_str(), FALSE));
+  mw->game.gameRoot = root;
+  prompter.messages.clear();
+  Click(mw::按钮_重启游戏);
+  EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
+  EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
+}
+
+// A suspension the system refuses is said, and the record keeps saying "running".
+TEST_F(GameControlTest, PauseThatCannotSuspendSaysSoAndRecordsNothing) {
+  OpenWithGameRoot();
+  DWORD pid = StartGame();
+  ASSERT_TRUE(Beating());
+  using NtFn = LONG(NTAPI*)(HANDLE);
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto suspend = reinterpret_cast<NtFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSuspendProcess")));
+  auto resume = reinterpret_cast<NtFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtResumeProcess")));
+  HANDLE h = OpenProcess(PROCESS_SUSPEND_RESUME, FALSE, pid);
+  ASSERT_NE(h, nullptr);
+  // Suspended as often as the system allows: one more suspension is refused.
+  int times = 0;
+  while (times < 1000 && suspend(h) == 0) ++times;
+  ASSERT_LT(times, 1000) << "the system never refused a suspension";
+
+  Click(mw::按钮_暂停游戏);
+  EXPECT_FALSE(mw->game.paused);
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].text, "无法暂停游戏。");
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+
+  for (int i = 0; i < times; ++i) resume(h);
+  CloseHandle(h);
+  ASSERT_TRUE(Beating());
+  // The next press pauses as ever.
+  prompter.messages.clear();
+  Click(mw::按钮_暂停游戏);
+  EXPECT_TRUE(mw->game.paused);
+  EXPECT_FALSE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+  EXPECT_TRUE(prompter.messages.empty());
+  EXPECT_TRUE(Frozen());
+}
+
+}  // namespace
+}  // namespace lk::test

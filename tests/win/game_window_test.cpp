@@ -131,6 +131,9 @@ TEST_F(GameWindowTest, ClickerTogglesClicksAtTheCursorAndFadesItsNotice) {
   HWND notice = mw->game.indicator;
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(AlphaOf(notice), 0);
+  // Hidden while there is nothing to see: a shown notice without a title would be the
+  // window a second copy's single-instance check finds first.
+  EXPECT_FALSE(IsWindowVisible(notice));
   EXPECT_TRUE(GetWindowLongPtrW(notice, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
   RECT nr;
   GetWindowRect(notice, &nr);
@@ -149,6 +152,11 @@ TEST_F(GameWindowTest, ClickerTogglesClicksAtTheCursorAndFadesItsNotice) {
     fadeIn.push_back(AlphaOf(notice));
   }
   EXPECT_EQ(fadeIn, (std::vector<int>{3, 8, 15, 24, 35, 48, 63, 80, 99, 120, 143, 168, 195, 195}));
+  // Shown by its placement tick while the game is in front.
+  SetForegroundWindow(game);
+  ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == game; }));
+  SendMessageW(notice, WM_TIMER, 2, 0);
+  EXPECT_TRUE(IsWindowVisible(notice));
 
   // Clicks land at the cursor, in the game's client coordinates.
   POINT origin{0, 0};

@@ -6,6 +6,7 @@
 #include "base/core/textconv.h"
 #include "base/fileops.h"
 #include "base/os_name.h"
+#include "base/settings.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
 #include "game/game.h"
@@ -491,6 +492,80 @@ TEST_F(LocationTest, AGameRootAtADriveRootIsKeptAndStarts) {
   Reopen();
   EXPECT_EQ(mw->game.gameRoot, "Q:");
   RemoveTree("Q:\\bin");
+}
+
+}  // namespace
+}  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+// Notes what the files hold at the moment "设置成功。" shows.
+class WitnessPrompter : public ScriptedPrompter {
+ public:
+  std::string launcherPath, launcherAtSuccess, gamePathAtSuccess;
+  int Message(const std::string& text, const std::string& title, UINT type) override {
+    if (text == "设置成功。") {
+      launcherAtSuccess = ReadFile(launcherPath);
+      gamePathAtSuccess = settings::Get("GamePath");
+    }
+    return ScriptedPrompter::Message(text, title, type);
+  }
+};
+
+// "设置成功。" comes after both writes and only when both succeeded; otherwise the
+// player is told which file could not be written and no game root is set.
+TEST_F(LocationTest, GameRootIsSetOnlyOnceItsFilesAreWritten) {
+  TempDir dir;
+  const std::string root = dir / TrickyName();
+  const std::string launcher = root + "\\bin\\Larderkeep_DSLauncher.exe";
+  ASSERT_TRUE(CreateDir(root));
+  ASSERT_TRUE(CreateDir(root + "\\bin"));
+  WriteFile(root + "\\bin\\dontstarve_steam.exe", "game");
+  WitnessPrompter witness;
+  witness.launcherPath = launcher;
+  SetPrompter(&witness);
+  struct Back {
+    ScriptedPrompter* to;
+    ~Back() { SetPrompter(to); }
+  } back{&prompter};
+  OpenMain();
+  const std::string config = settings::File();
+  ASSERT_TRUE(FileExists(config));
+
+  struct Row {
+    std::string held;  // opened without sharing while the root is chosen
+    std::string why;
+  } rows[] = {
+      {launcher, "无法写入启动器:\r\n" + launcher},
+      {config, "无法写入配置文件:\r\n" + config},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.held);
+    if (!FileExists(r.held)) WriteFile(r.held, "an older launcher");
+    HANDLE h = CreateFileW(W(r.held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    witness.messages.clear();
+    witness.answers = {IDOK};
+    witness.folders = {root};
+    EXPECT_FALSE(saves::AskGameRoot(mw->game));
+    CloseHandle(h);
+    ASSERT_EQ(witness.messages.size(), 2u);
+    EXPECT_EQ(witness.messages[1].text, "设置失败。\r\n" + r.why);
+    EXPECT_EQ(witness.messages[1].title, "错误");
+    EXPECT_EQ(mw->game.gameRoot, "");
+    EXPECT_EQ(Setting("GamePath"), "");
+  }
+
+  witness.messages.clear();
+  witness.answers = {IDOK};
+  witness.folders = {root};
+  EXPECT_TRUE(saves::AskGameRoot(mw->game));
+  EXPECT_EQ(witness.LastText(), "设置成功。");
+  EXPECT_EQ(witness.launcherAtSuccess, LauncherImage());
+  EXPECT_EQ(witness.gamePathAtSuccess, root);
+  EXPECT_EQ(mw->game.gameRoot, root);
+  CloseMain();
 }
 
 }  // namespace

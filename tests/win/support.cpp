@@ -22,12 +22,17 @@ int ScriptedPrompter::Message(const std::string& text, const std::string& title,
   return a;
 }
 
-std::string ScriptedPrompter::ChooseFolder(const std::string& prompt) {
+std::wstring ScriptedPrompter::ChooseFolder(const std::string& prompt) {
   folderPrompts.push_back(prompt);
-  if (folders.empty()) return "";
+  if (!wideFolders.empty()) {
+    std::wstring f = wideFolders.front();
+    wideFolders.pop_front();
+    return f;
+  }
+  if (folders.empty()) return L"";
   std::string f = folders.front();
   folders.pop_front();
-  return f;
+  return W(f);
 }
 
 bool ScriptedPrompter::Showed(const std::string& text) const {

@@ -25,9 +25,11 @@ class ScriptedPrompter : public Prompter {
   std::vector<std::string> folderPrompts;
   std::deque<int> answers;          // for message boxes; IDOK when empty
   std::deque<std::string> folders;  // for folder dialogs; "" (cancel) when empty
+  // Folders GBK may not hold, answered before those of `folders`.
+  std::deque<std::wstring> wideFolders;
 
   int Message(const std::string& text, const std::string& title, UINT type) override;
-  std::string ChooseFolder(const std::string& prompt) override;
+  std::wstring ChooseFolder(const std::string& prompt) override;
   bool Showed(const std::string& text) const;
   std::string LastText() const { return messages.empty() ? "" : messages.back().text; }
 };
