@@ -393,17 +393,37 @@ VOID CALLBACK EndBoxesNow(HWND, UINT, UINT_PTR id, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), EndBox, 0);
 }
 
+// The desktop is watched: a shell (Wine's desktop, Explorer) or a virus scanner opens
+// each new file there for a moment, sharing neither writes nor deletes. A temporary file
+// renamed into place lost the whole list whenever the rename met such a look, so the
+// list is written in place through a handle nobody can share, and a look at the old
+// file is waited out for a short while.
+bool WriteDump(const std::string& path, const std::string& bytes) {
+  std::wstring wpath = W(path);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    h = CreateFileW(wpath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+    Sleep(10);
+  }
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr) && put == bytes.size();
+  ok = CloseHandle(h) && ok;
+  if (!ok) DeleteFileW(wpath.c_str());
+  return ok;
+}
+
 void OnDebugDump(State& st, HWND w) {
   SuspendRedraw(st);
   wchar_t desktop[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
   std::string path = WithBackslash(A(desktop)) + std::string(texts::kDumpFileName);
-  RemoveFile(path);
   HWND combo = C(w, ed::组合框1);
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
   int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
   // Gathered first and written once: rewriting the file per line lost lines whenever one
-  // of the many replacements failed (a scanner or indexer holding the file).
+  // of the many replacements failed.
   std::string dump;
   for (int k = 1; k <= n; ++k) {
     int sel = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -413,8 +433,12 @@ void OnDebugDump(State& st, HWND w) {
     dump += DumpLine(k, A(text.c_str()), data);
     SendMessageW(combo, CB_SETCURSEL, k, 0);
   }
-  WriteFileAtomic(path, dump);
+  bool written = WriteDump(path, dump);
   ResumeRedraw(st, w);
+  if (!written) {
+    Error(std::string(texts::kDumpFailed) + path);
+    return;
+  }
   UINT_PTR timer = SetTimer(nullptr, 0, 100, EndBoxesNow);
   Msg(std::string(texts::kDumpDone), "");
   KillTimer(nullptr, timer);

@@ -56,6 +56,23 @@ std::string ValueOf(const std::string& file, const std::string& key) {
 
 bool StyleVisible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+// Holds a file open the way another program can: with no sharing by default.
+class Held {
+ public:
+  explicit Held(const std::string& path, DWORD share = 0)
+      : h_(CreateFileW(W(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    EXPECT_NE(h_, INVALID_HANDLE_VALUE) << path;
+  }
+  ~Held() { Release(); }
+  void Release() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
 class EditorTest : public AppTest {
  protected:
   void SetUp() override {
@@ -503,10 +520,14 @@ TEST_F(EditorTest, RestoreAllPutsTheBackupBackAndKeepsTheCreature) {
   EXPECT_EQ(ReadFile(Tuning()), "edited");
 }
 
-TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
+std::string DumpPath() {
   wchar_t desktop[MAX_PATH] = {};
-  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
-  std::string path = A(desktop) + "\\_组合框数据.txt";
+  EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
+  return A(desktop) + "\\_组合框数据.txt";
+}
+
+TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
+  std::string path = DumpPath();
   WriteFile(path, "old");
   OpenEditor();
   Click(ed::按钮_项值输出);
@@ -515,6 +536,24 @@ TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
   EXPECT_EQ(dump.rfind("1 - 猪人 : 5\r\n2 - 疯猪 : 4\r\n", 0), 0u) << dump;
   EXPECT_NE(dump.find("\r\n36 - 蜘蛛大王 ( 叫我女王大人!!) : 5\r\n"), std::string::npos) << dump;
   EXPECT_EQ(prompter.LastText(), "完毕");
+}
+
+// The old list is held open the whole time, as a desktop shell or a virus scanner holds
+// a new file for a moment: the dump says it could not write instead of "完毕".
+TEST_F(EditorTest, DebugDumpThatCannotBeWrittenIsReported) {
+  std::string path = DumpPath();
+  WriteFile(path, "old");
+  OpenEditor();
+  {
+    Held held(path, FILE_SHARE_READ);
+    Click(ed::按钮_项值输出);
+  }
+  std::string dump = ReadFile(path);
+  RemoveFile(path);
+  EXPECT_EQ(dump, "old");
+  EXPECT_EQ(prompter.LastText(), "无法写入文件:\r\n" + path);
+  EXPECT_EQ(prompter.messages.back().title, "错误");
+  EXPECT_FALSE(prompter.Showed("完毕"));
 }
 
 }  // namespace

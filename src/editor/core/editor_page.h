@@ -96,6 +96,7 @@ inline constexpr std::string_view kBackupFailed =
     "无法将游戏数据文件备份为Tuning.bak。\r\n修改后将无法恢复默认数据。";
 inline constexpr std::string_view kWriteFailed = "写入失败，游戏数据文件未被修改。";
 inline constexpr std::string_view kRestoreFailed = "还原失败，游戏数据文件未被修改。";
+inline constexpr std::string_view kDumpFailed = "无法写入文件:\r\n";  // + the dump's path
 }  // namespace texts
 
 }  // namespace lk::editor
