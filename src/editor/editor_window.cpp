@@ -219,7 +219,8 @@ void PlaceMark(HWND w, int id, const Mark& m) {
 // ---- Loads ----
 
 void LoadCharacterBoxes(State& st, HWND w) {
-  for (int f = 1; f <= kCharacterFields; ++f) PutBox(C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
+  for (int f = 1; f <= kCharacterFields; ++f)
+    PutBox(C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
 }
 
 void LoadCreatureBoxes(State& st, HWND w, int s) {
@@ -299,7 +300,12 @@ void OnToggleClick(State& st, HWND w, Toggle t) {
   int s = SelectedCreature(w);
   int field = ToggleField(s);
   if (!IsCreature(s) || field == 0 || kCreatures[s].toggle != t) return;
-  std::string backup = ReadText(st.files.backup);
+  std::string backup;
+  if (ReadBackup(st.files, backup) == FileResult::Unreadable) {
+    ReadFailed(st.files.backup);
+    OnToggleSync(w, t);  // the value box still holds the checked text: the mark comes back
+    return;
+  }
   ToggleClear clear = ClearToggle(st.working, backup, TuningKey(ColumnOfCreature(s), field));
   if (clear.workingTextIsBackup) st.working = std::move(backup);
   PutBox(value, clear.box);
@@ -314,32 +320,44 @@ void OnCharacterBoxChanged(State& st, HWND w, int field) {
     settings::Remove(file, settings::kPresetSection, std::string(u.key));
 }
 
-void OnWritePage(State& st, HWND w) {
-  if (st.skipConfirm) {
-    st.skipConfirm = false;
-  } else if (!AskOkCancel(std::string(texts::kWriteAsk), "")) {
-    return;
-  }
-  bool ok = true;
+// The boxes of the current page with their ids; empty on the pages without keys and
+// while no creature is selected (after the debug dump).
+struct PageBoxes {
+  int column = 0;
+  std::vector<int> ids;
+  std::vector<std::string> texts;
+};
+
+PageBoxes BoxesOfPage(HWND w) {
+  PageBoxes p;
   int page = CurrentPage(w);
   if (page == static_cast<int>(Page::Character)) {
-    std::vector<std::string> boxes;
-    for (int f = 1; f <= kCharacterFields; ++f) boxes.push_back(GetText(C(w, CharBox(f))));
-    ok = WriteColumn(st.files, kCharacterColumn, boxes);
-  } else if (page == static_cast<int>(Page::Creature)) {
+    p.column = kCharacterColumn;
+    for (int f = 1; f <= kCharacterFields; ++f) p.ids.push_back(CharBox(f));
+  } else if (page == static_cast<int>(Page::Creature) && IsCreature(SelectedCreature(w))) {
     int s = SelectedCreature(w);
-    // No creature selected (after the debug dump): nothing of any column is written.
-    if (IsCreature(s)) {
-      std::vector<std::string> boxes;
-      for (int f = 1; f <= kCreatures[s].fieldCount; ++f) {
-        HWND box = CreatureFieldBox(w, s, f);
-        boxes.push_back(box ? GetText(box) : std::string());
-      }
-      ok = WriteColumn(st.files, ColumnOfCreature(s), boxes);
+    p.column = ColumnOfCreature(s);
+    for (int f = 1; f <= kCreatures[s].fieldCount; ++f) {
+      HWND box = CreatureFieldBox(w, s, f);
+      p.ids.push_back(box ? GetDlgCtrlID(box) : 0);
     }
   }
+  for (int id : p.ids) p.texts.push_back(id ? GetText(C(w, id)) : std::string());
+  return p;
+}
+
+void OnWritePage(State& st, HWND w) {
+  bool confirmed = st.skipConfirm;
+  st.skipConfirm = false;
+  PageBoxes page = BoxesOfPage(w);
+  if (!confirmed && !AskOkCancel(std::string(texts::kWriteAsk), "")) return;
+  FileResult r = page.column ? WriteColumn(st.files, page.column, page.texts) : FileResult::Done;
   st.working = ReadText(st.files.tuning);
-  if (!ok) {
+  if (r == FileResult::Unreadable) {
+    ReadFailed(st.files.tuning);
+    return;
+  }
+  if (r != FileResult::Done) {
     Error(std::string(texts::kWriteFailed));
     return;
   }
@@ -350,7 +368,18 @@ void OnWritePage(State& st, HWND w) {
 }
 
 void OnRestorePageDefaults(State& st, HWND w) {
-  st.working = ReadText(st.files.backup);
+  std::string backup;
+  switch (ReadBackup(st.files, backup)) {
+    case FileResult::Unreadable:
+      ReadFailed(st.files.backup);
+      return;
+    case FileResult::Failed:  // no backup: there are no defaults to show or write
+      Error(std::string(texts::kRestoreFailed));
+      return;
+    case FileResult::Done:
+      break;
+  }
+  st.working = std::move(backup);
   if (!AskOkCancel(std::string(texts::kRestorePageAsk), "")) return;
   int page = CurrentPage(w);
   if (page == static_cast<int>(Page::Character)) {
@@ -367,9 +396,15 @@ void OnRestorePageDefaults(State& st, HWND w) {
 
 void OnRestoreAll(State& st, HWND w) {
   if (!AskOkCancel(std::string(texts::kRestoreAllAsk), "")) return;
-  if (!RestoreAll(st.files)) {
-    Error(std::string(texts::kRestoreFailed));
-    return;
+  switch (RestoreAll(st.files)) {
+    case FileResult::Unreadable:
+      ReadFailed(st.files.backup);
+      return;
+    case FileResult::Failed:
+      Error(std::string(texts::kRestoreFailed));
+      return;
+    case FileResult::Done:
+      break;
   }
   int page = CurrentPage(w);
   int s = SelectedCreature(w);
@@ -518,6 +553,12 @@ void OnCreated(State& st, HWND w) {
       break;
     case BackupResult::Made:
       if (settings::Portable()) Msg(std::string(texts::kBackupMade), "");
+      break;
+    case BackupResult::RecipeUnreadable:
+      ReadFailed(st.files.recipe);
+      break;
+    case BackupResult::TuningUnreadable:
+      ReadFailed(st.files.tuning);
       break;
     case BackupResult::Kept:
       break;

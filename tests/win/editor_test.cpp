@@ -56,6 +56,8 @@ std::string ValueOf(const std::string& file, const std::string& key) {
 
 bool StyleVisible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+std::string ReadFailedText(const std::string& path) { return "无法读取文件，什么也没有写入:\r\n" + path; }
+
 // Holds a file open the way another program can: with no sharing by default.
 class Held {
  public:
@@ -384,19 +386,106 @@ TEST_F(EditorTest, MissingKeysShowErrorAndAreSkipped) {
   EXPECT_EQ(prompter.LastText(), "写入成功。");
 }
 
-TEST_F(EditorTest, FailedWriteIsReportedAndKeepsTheFile) {
+TEST_F(EditorTest, UnreadableOrChangedScriptIsReportedAndKept) {
   OpenEditor();
   Type(ed::编辑框1_1, "151");
-  // Another program holds the file with no sharing: it can be neither read nor replaced.
-  HANDLE held = CreateFileW(W(Tuning()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  {
+    // Another program holds the file with no sharing: it is not an empty script.
+    Held held(Tuning());
+    prompter.messages.clear();
+    Click(ed::按钮_数据修改);
+  }
+  ASSERT_EQ(prompter.messages.size(), 2u);
+  EXPECT_EQ(prompter.messages[1].text, ReadFailedText(Tuning()));
+  EXPECT_EQ(prompter.messages[1].title, "错误");
+  EXPECT_EQ(ReadFile(Tuning()), fx::TuningCrLf());
+
+  // The script lost a key the page shows since it was loaded: nothing is written.
+  std::string changed = Replaced(fx::TuningCrLf(), "    WILSON_RUN_SPEED = 6,\r\n", "");
+  WriteFile(Tuning(), changed);
   prompter.messages.clear();
   Click(ed::按钮_数据修改);
-  CloseHandle(held);
   ASSERT_EQ(prompter.messages.size(), 2u);
   EXPECT_EQ(prompter.messages[1].text, std::string(ed_::texts::kWriteFailed));
   EXPECT_EQ(prompter.messages[1].title, "错误");
-  EXPECT_EQ(ReadFile(Tuning()), fx::TuningCrLf());
+  EXPECT_EQ(ReadFile(Tuning()), changed);
+}
+
+// Tuning.bak is made only from a script that was read whole, and only when the recipe
+// script says the backup is not the game's.
+TEST_F(EditorTest, OpeningWithUnreadableScriptsMakesNoBackup) {
+  {
+    Held held(Tuning());
+    OpenEditor();
+    CloseEditor();
+  }
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_EQ(prompter.messages[0].text, ReadFailedText(Tuning()));
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_FALSE(FileExists(Backup()));
+  EXPECT_EQ(ReadFile(Recipe()), kRecipeCrLf);
+
+  // An empty script is no backup either.
+  WriteFile(Tuning(), "");
+  prompter.messages.clear();
+  OpenEditor();
+  CloseEditor();
+  EXPECT_EQ(prompter.LastText(), std::string(ed_::texts::kBackupFailed));
+  EXPECT_FALSE(FileExists(Backup()));
+  EXPECT_EQ(ReadFile(Recipe()), kRecipeCrLf);
+
+  // Backup made and marked; then the values are edited and the recipe cannot be read:
+  // the pristine backup stays and the recipe is left alone.
+  WriteFile(Tuning(), fx::TuningCrLf());
+  OpenEditor();
+  Type(ed::编辑框1_3, "999");
+  Click(ed::按钮_数据修改);
+  CloseEditor();
+  std::string marked = ReadFile(Recipe());
+  ASSERT_NE(marked.find(kMarker), std::string::npos);
+  {
+    Held held(Recipe());
+    prompter.messages.clear();
+    OpenEditor();
+    CloseEditor();
+  }
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_EQ(prompter.messages[0].text, ReadFailedText(Recipe()));
+  EXPECT_EQ(ReadFile(Backup()), fx::TuningCrLf());
+  EXPECT_EQ(ReadFile(Recipe()), marked);
+}
+
+// Every restore reads Tuning.bak: one that cannot be read restores nothing and says so.
+TEST_F(EditorTest, UnreadableBackupIsReportedByEveryRestore) {
+  HWND w = OpenEditor();
+  ed_::SelectPage(w, 1);
+  ed_::SelectCreature(w, 5);  // 海象父
+  Click(ed::选择框_吹箭);
+  Click(ed::按钮_数据修改);
+  const std::string written = ReadFile(Tuning());
+  ASSERT_EQ(ValueOf(written, " WALRUS_DART_RANGE = "), "0");
+  ed_::SelectCreature(w, 5);
+  ASSERT_TRUE(IsChecked(Ctl(ed::选择框_吹箭)));
+  {
+    Held held(Backup());
+    prompter.messages.clear();
+    Click(ed::选择框_吹箭);  // clearing it needs the backup's value
+    EXPECT_TRUE(IsChecked(Ctl(ed::选择框_吹箭)));
+    EXPECT_EQ(Text(ed::编辑框_吹箭), "0");
+    Click(ed::按钮_恢复默认);
+    Click(ed::按钮_全部恢复);
+  }
+  const std::string failed = ReadFailedText(Backup());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{failed, failed, "将所有游戏数据还原?", failed}));
+  EXPECT_EQ(ReadFile(Tuning()), written);
+  EXPECT_EQ(Text(ed::编辑框B1), "1051");
+
+  // Without any backup the page defaults are not claimed either.
+  RemoveFile(Backup());
+  prompter.messages.clear();
+  Click(ed::按钮_恢复默认);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string(ed_::texts::kRestoreFailed)}));
+  EXPECT_EQ(ReadFile(Tuning()), written);
 }
 
 TEST_F(EditorTest, PresetRecordHoldsTheChangedCharacterFields) {
