@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct State {
   Editor* owner = nullptr;
   TuningFiles files;
   std::string working;       // the tuning text the boxes were loaded from
+  std::map<int, std::string> loaded;  // by box id: what a load last put in the box
   bool skipConfirm = false;  // set by restore page defaults for its own write
   HWND tab = nullptr;
   HBRUSH tabBrush = nullptr;  // the tab page's face, behind the labels drawn on it
@@ -166,7 +168,8 @@ COLORREF ColorOf(int id, bool& colored) {
 HWND C(HWND w, int id) { return GetDlgItem(w, id); }
 void Show(HWND w, int id, bool on) { ShowWindow(C(w, id), on ? SW_SHOWNA : SW_HIDE); }
 
-void PutBox(HWND box, const BoxContent& c) {
+void PutBox(State& st, HWND box, const BoxContent& c) {
+  st.loaded[GetDlgCtrlID(box)] = c.text;
   SetText(box, c.text);
   EnableWindow(box, c.enabled);
 }
@@ -220,14 +223,14 @@ void PlaceMark(HWND w, int id, const Mark& m) {
 
 void LoadCharacterBoxes(State& st, HWND w) {
   for (int f = 1; f <= kCharacterFields; ++f)
-    PutBox(C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
+    PutBox(st, C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
 }
 
 void LoadCreatureBoxes(State& st, HWND w, int s) {
   if (!IsCreature(s)) return;
   int column = ColumnOfCreature(s);
   for (int f = 1; f <= FieldCount(column); ++f)
-    if (HWND box = CreatureFieldBox(w, s, f)) PutBox(box, LoadField(st.working, column, f));
+    if (HWND box = CreatureFieldBox(w, s, f)) PutBox(st, box, LoadField(st.working, column, f));
 }
 
 void CreatureLoad(State& st, HWND w) {
@@ -308,7 +311,7 @@ void OnToggleClick(State& st, HWND w, Toggle t) {
   }
   ToggleClear clear = ClearToggle(st.working, backup, TuningKey(ColumnOfCreature(s), field));
   if (clear.workingTextIsBackup) st.working = std::move(backup);
-  PutBox(value, clear.box);
+  PutBox(st, value, clear.box);
 }
 
 void OnCharacterBoxChanged(State& st, HWND w, int field) {
@@ -346,10 +349,25 @@ PageBoxes BoxesOfPage(HWND w) {
   return p;
 }
 
+// Refuses the page when a box holds what the script cannot take, naming the field and
+// leaving its text selected for the correction. True when the page may be written.
+bool CheckBoxes(State& st, HWND w, const PageBoxes& p) {
+  std::vector<std::string> loaded;
+  for (int id : p.ids) loaded.push_back(st.loaded[id]);
+  int bad = FirstUnwritable(p.texts, loaded);
+  if (bad < 0) return true;
+  Error(BadValueText(FieldCaption(p.column, bad + 1)));
+  HWND box = C(w, p.ids[bad]);
+  SetFocus(box);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  return false;
+}
+
 void OnWritePage(State& st, HWND w) {
   bool confirmed = st.skipConfirm;
   st.skipConfirm = false;
   PageBoxes page = BoxesOfPage(w);
+  if (!CheckBoxes(st, w, page)) return;
   if (!confirmed && !AskOkCancel(std::string(texts::kWriteAsk), "")) return;
   FileResult r = page.column ? WriteColumn(st.files, page.column, page.texts) : FileResult::Done;
   st.working = ReadText(st.files.tuning);

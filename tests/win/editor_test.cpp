@@ -320,8 +320,9 @@ TEST_F(EditorTest, PageWritesRoundTrip) {
        "    WILSON_ATTACK_PERIOD = 0.5,"},
       {"player HP", 1, 10, ed::编辑框B1, nullptr, "玩家HP*2", "    GHOST_HEALTH = wilson_health * 2,",
        "    GHOST_HEALTH = wilson_health*2,"},
-      {"player HP typed", 1, 10, ed::编辑框B1, "玩家HP*3", "玩家HP*2", "    GHOST_HEALTH = wilson_health * 2,",
-       "    GHOST_HEALTH = wilson_health*3,"},
+      {"number over an expression", 1, 10, ed::编辑框B1, "300", "玩家HP*2", "    GHOST_HEALTH = wilson_health * 2,",
+       "    GHOST_HEALTH = 300,"},
+      {"exponent", 0, -1, ed::编辑框1_3, "1e3", "200", "    WILSON_SANITY = 200,", "    WILSON_SANITY = 1e3,"},
       {"indented pig", 1, 0, ed::编辑框B1, "300", "1001", "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 300,"},
       {"nightmare period", 1, 32, ed::编辑框B3, "9", "1323", "    TERRORBEAK_ATTACK_PERIOD= 1323,",
        "    TERRORBEAK_ATTACK_PERIOD= 9,"},
@@ -384,6 +385,56 @@ TEST_F(EditorTest, MissingKeysShowErrorAndAreSkipped) {
   want = Replaced(want, "WILSON_ATTACK_PERIOD = .5,", "WILSON_ATTACK_PERIOD = 0.5,");
   EXPECT_EQ(ReadFile(Tuning()), want);
   EXPECT_EQ(prompter.LastText(), "写入成功。");
+}
+
+// Only numbers, or the game's own values as they were loaded, go into the script: any
+// other text stops the whole page, names its field and leaves it selected.
+TEST_F(EditorTest, BadValueWritesNothingAndSelectsItsField) {
+  struct Case {
+    int page;
+    int creature;
+    int box;
+    const char* typed;
+    const char* caption;
+  } cases[] = {
+      {0, -1, ed::编辑框1_2, "abc", "饱腹值上限"},
+      {0, -1, ed::编辑框1_1, "1 -- x", "生命值上限"},
+      {0, -1, ed::编辑框1_6, ",5", "攻击间隔"},
+      {0, -1, ed::编辑框1_9, "10\r\n20", "复活后生命值"},
+      {0, -1, ed::编辑框1_9, "wilson_health * .6", "复活后生命值"},
+      {1, 10, ed::编辑框B1, "玩家HP*3", "生命值"},
+      {1, 22, ed::编辑框B9, "1e", "饥饿速度"},
+  };
+  HWND w = OpenEditor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ed_::SelectPage(w, c.page);
+    if (c.creature >= 0) ed_::SelectCreature(w, c.creature);
+    // A good value in the first box of the page is held back with the bad one.
+    int first = c.page == 0 ? ed::编辑框1_1 : ed::编辑框B1;
+    if (first != c.box) Type(first, "7");
+    Type(c.box, c.typed);
+    ASSERT_EQ(Text(c.box), c.typed);
+    prompter.messages.clear();
+    Click(ed::按钮_数据修改);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, ed_::BadValueText(c.caption));
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_EQ(ReadFile(Tuning()), fx::TuningCrLf());
+    EXPECT_EQ(GetFocus(), Ctl(c.box));
+    DWORD from = 1, to = 0;
+    SendMessageW(Ctl(c.box), EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, (DWORD)W(c.typed).size());
+  }
+  // The game's own expression, unchanged, goes back with a typed number.
+  ed_::SelectPage(w, 0);
+  Type(ed::编辑框1_1, "151");
+  prompter.messages.clear();
+  Click(ed::按钮_数据修改);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"将本页数据写入游戏?", "写入成功。"}));
+  EXPECT_EQ(LineWith(ReadFile(Tuning()), "RESURRECT_HEALTH"), "    RESURRECT_HEALTH = wilson_health * .5,");
+  EXPECT_EQ(LineWith(ReadFile(Tuning()), "local wilson_health"), "local wilson_health = 151");
 }
 
 TEST_F(EditorTest, UnreadableOrChangedScriptIsReportedAndKept) {
