@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct State {
   Editor* owner = nullptr;
   TuningFiles files;
   std::string working;       // the tuning text the boxes were loaded from
+  std::map<int, std::string> loaded;  // by box id: what a load last put in the box
   bool skipConfirm = false;  // set by restore page defaults for its own write
   HWND tab = nullptr;
   HBRUSH tabBrush = nullptr;  // the tab page's face, behind the labels drawn on it
@@ -166,7 +168,8 @@ COLORREF ColorOf(int id, bool& colored) {
 HWND C(HWND w, int id) { return GetDlgItem(w, id); }
 void Show(HWND w, int id, bool on) { ShowWindow(C(w, id), on ? SW_SHOWNA : SW_HIDE); }
 
-void PutBox(HWND box, const BoxContent& c) {
+void PutBox(State& st, HWND box, const BoxContent& c) {
+  st.loaded[GetDlgCtrlID(box)] = c.text;
   SetText(box, c.text);
   EnableWindow(box, c.enabled);
 }
@@ -219,14 +222,15 @@ void PlaceMark(HWND w, int id, const Mark& m) {
 // ---- Loads ----
 
 void LoadCharacterBoxes(State& st, HWND w) {
-  for (int f = 1; f <= kCharacterFields; ++f) PutBox(C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
+  for (int f = 1; f <= kCharacterFields; ++f)
+    PutBox(st, C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
 }
 
 void LoadCreatureBoxes(State& st, HWND w, int s) {
   if (!IsCreature(s)) return;
   int column = ColumnOfCreature(s);
   for (int f = 1; f <= FieldCount(column); ++f)
-    if (HWND box = CreatureFieldBox(w, s, f)) PutBox(box, LoadField(st.working, column, f));
+    if (HWND box = CreatureFieldBox(w, s, f)) PutBox(st, box, LoadField(st.working, column, f));
 }
 
 void CreatureLoad(State& st, HWND w) {
@@ -299,10 +303,15 @@ void OnToggleClick(State& st, HWND w, Toggle t) {
   int s = SelectedCreature(w);
   int field = ToggleField(s);
   if (!IsCreature(s) || field == 0 || kCreatures[s].toggle != t) return;
-  std::string backup = ReadText(st.files.backup);
+  std::string backup;
+  if (ReadBackup(st.files, backup) == FileResult::Unreadable) {
+    ReadFailed(st.files.backup);
+    OnToggleSync(w, t);  // the value box still holds the checked text: the mark comes back
+    return;
+  }
   ToggleClear clear = ClearToggle(st.working, backup, TuningKey(ColumnOfCreature(s), field));
   if (clear.workingTextIsBackup) st.working = std::move(backup);
-  PutBox(value, clear.box);
+  PutBox(st, value, clear.box);
 }
 
 void OnCharacterBoxChanged(State& st, HWND w, int field) {
@@ -314,32 +323,59 @@ void OnCharacterBoxChanged(State& st, HWND w, int field) {
     settings::Remove(file, settings::kPresetSection, std::string(u.key));
 }
 
-void OnWritePage(State& st, HWND w) {
-  if (st.skipConfirm) {
-    st.skipConfirm = false;
-  } else if (!AskOkCancel(std::string(texts::kWriteAsk), "")) {
-    return;
-  }
-  bool ok = true;
+// The boxes of the current page with their ids; empty on the pages without keys and
+// while no creature is selected (after the debug dump).
+struct PageBoxes {
+  int column = 0;
+  std::vector<int> ids;
+  std::vector<std::string> texts;
+};
+
+PageBoxes BoxesOfPage(HWND w) {
+  PageBoxes p;
   int page = CurrentPage(w);
   if (page == static_cast<int>(Page::Character)) {
-    std::vector<std::string> boxes;
-    for (int f = 1; f <= kCharacterFields; ++f) boxes.push_back(GetText(C(w, CharBox(f))));
-    ok = WriteColumn(st.files, kCharacterColumn, boxes);
-  } else if (page == static_cast<int>(Page::Creature)) {
+    p.column = kCharacterColumn;
+    for (int f = 1; f <= kCharacterFields; ++f) p.ids.push_back(CharBox(f));
+  } else if (page == static_cast<int>(Page::Creature) && IsCreature(SelectedCreature(w))) {
     int s = SelectedCreature(w);
-    // No creature selected (after the debug dump): nothing of any column is written.
-    if (IsCreature(s)) {
-      std::vector<std::string> boxes;
-      for (int f = 1; f <= kCreatures[s].fieldCount; ++f) {
-        HWND box = CreatureFieldBox(w, s, f);
-        boxes.push_back(box ? GetText(box) : std::string());
-      }
-      ok = WriteColumn(st.files, ColumnOfCreature(s), boxes);
+    p.column = ColumnOfCreature(s);
+    for (int f = 1; f <= kCreatures[s].fieldCount; ++f) {
+      HWND box = CreatureFieldBox(w, s, f);
+      p.ids.push_back(box ? GetDlgCtrlID(box) : 0);
     }
   }
+  for (int id : p.ids) p.texts.push_back(id ? GetText(C(w, id)) : std::string());
+  return p;
+}
+
+// Refuses the page when a box holds what the script cannot take, naming the field and
+// leaving its text selected for the correction. True when the page may be written.
+bool CheckBoxes(State& st, HWND w, const PageBoxes& p) {
+  std::vector<std::string> loaded;
+  for (int id : p.ids) loaded.push_back(st.loaded[id]);
+  int bad = FirstUnwritable(p.texts, loaded);
+  if (bad < 0) return true;
+  Error(BadValueText(FieldCaption(p.column, bad + 1)));
+  HWND box = C(w, p.ids[bad]);
+  SetFocus(box);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  return false;
+}
+
+void OnWritePage(State& st, HWND w) {
+  bool confirmed = st.skipConfirm;
+  st.skipConfirm = false;
+  PageBoxes page = BoxesOfPage(w);
+  if (!CheckBoxes(st, w, page)) return;
+  if (!confirmed && !AskOkCancel(std::string(texts::kWriteAsk), "")) return;
+  FileResult r = page.column ? WriteColumn(st.files, page.column, page.texts) : FileResult::Done;
   st.working = ReadText(st.files.tuning);
-  if (!ok) {
+  if (r == FileResult::Unreadable) {
+    ReadFailed(st.files.tuning);
+    return;
+  }
+  if (r != FileResult::Done) {
     Error(std::string(texts::kWriteFailed));
     return;
   }
@@ -350,7 +386,18 @@ void OnWritePage(State& st, HWND w) {
 }
 
 void OnRestorePageDefaults(State& st, HWND w) {
-  st.working = ReadText(st.files.backup);
+  std::string backup;
+  switch (ReadBackup(st.files, backup)) {
+    case FileResult::Unreadable:
+      ReadFailed(st.files.backup);
+      return;
+    case FileResult::Failed:  // no backup: there are no defaults to show or write
+      Error(std::string(texts::kRestoreFailed));
+      return;
+    case FileResult::Done:
+      break;
+  }
+  st.working = std::move(backup);
   if (!AskOkCancel(std::string(texts::kRestorePageAsk), "")) return;
   int page = CurrentPage(w);
   if (page == static_cast<int>(Page::Character)) {
@@ -367,9 +414,15 @@ void OnRestorePageDefaults(State& st, HWND w) {
 
 void OnRestoreAll(State& st, HWND w) {
   if (!AskOkCancel(std::string(texts::kRestoreAllAsk), "")) return;
-  if (!RestoreAll(st.files)) {
-    Error(std::string(texts::kRestoreFailed));
-    return;
+  switch (RestoreAll(st.files)) {
+    case FileResult::Unreadable:
+      ReadFailed(st.files.backup);
+      return;
+    case FileResult::Failed:
+      Error(std::string(texts::kRestoreFailed));
+      return;
+    case FileResult::Done:
+      break;
   }
   int page = CurrentPage(w);
   int s = SelectedCreature(w);
@@ -393,17 +446,37 @@ VOID CALLBACK EndBoxesNow(HWND, UINT, UINT_PTR id, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), EndBox, 0);
 }
 
+// The desktop is watched: a shell (Wine's desktop, Explorer) or a virus scanner opens
+// each new file there for a moment, sharing neither writes nor deletes. A temporary file
+// renamed into place lost the whole list whenever the rename met such a look, so the
+// list is written in place through a handle nobody can share, and a look at the old
+// file is waited out for a short while.
+bool WriteDump(const std::string& path, const std::string& bytes) {
+  std::wstring wpath = W(path);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    h = CreateFileW(wpath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+    Sleep(10);
+  }
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr) && put == bytes.size();
+  ok = CloseHandle(h) && ok;
+  if (!ok) DeleteFileW(wpath.c_str());
+  return ok;
+}
+
 void OnDebugDump(State& st, HWND w) {
   SuspendRedraw(st);
   wchar_t desktop[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
   std::string path = WithBackslash(A(desktop)) + std::string(texts::kDumpFileName);
-  RemoveFile(path);
   HWND combo = C(w, ed::组合框1);
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
   int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
   // Gathered first and written once: rewriting the file per line lost lines whenever one
-  // of the many replacements failed (a scanner or indexer holding the file).
+  // of the many replacements failed.
   std::string dump;
   for (int k = 1; k <= n; ++k) {
     int sel = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -413,8 +486,12 @@ void OnDebugDump(State& st, HWND w) {
     dump += DumpLine(k, A(text.c_str()), data);
     SendMessageW(combo, CB_SETCURSEL, k, 0);
   }
-  WriteFileAtomic(path, dump);
+  bool written = WriteDump(path, dump);
   ResumeRedraw(st, w);
+  if (!written) {
+    Error(std::string(texts::kDumpFailed) + path);
+    return;
+  }
   UINT_PTR timer = SetTimer(nullptr, 0, 100, EndBoxesNow);
   Msg(std::string(texts::kDumpDone), "");
   KillTimer(nullptr, timer);
@@ -494,6 +571,12 @@ void OnCreated(State& st, HWND w) {
       break;
     case BackupResult::Made:
       if (settings::Portable()) Msg(std::string(texts::kBackupMade), "");
+      break;
+    case BackupResult::RecipeUnreadable:
+      ReadFailed(st.files.recipe);
+      break;
+    case BackupResult::TuningUnreadable:
+      ReadFailed(st.files.tuning);
       break;
     case BackupResult::Kept:
       break;

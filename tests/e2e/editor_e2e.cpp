@@ -1,6 +1,6 @@
 // The game data editor of the real program, driven from outside: open it from the main
-// window, change a creature's health, write the page, and the restart question while
-// the game runs.
+// window, have a value the script cannot take refused, change a creature's health, write
+// the page, and the restart question while the game runs.
 #include <windows.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "base/ids.h"
 #include "base/wintext.h"
 #include "e2e/driver.h"
+#include "editor/core/editor_page.h"
 #include "game/process.h"
 #include "host/editor_fixture.h"
 
@@ -94,11 +95,25 @@ TEST_F(EditorE2E, PigHealthIsWrittenInPlaceAndTheRunningGameIsOfferedARestart) {
   HWND health = Control(editor, ed::编辑框B1);
   EXPECT_EQ(Text(health), "1001");
 
+  // Text the script cannot take is refused before any question, naming its field, and
+  // is left selected for the correction.
+  SendMessageW(health, WM_SETTEXT, 0, (LPARAM)L"300 -- x");
+  Click(Control(editor, ed::按钮_数据修改));
+  ExpectMessage(app, editor::BadValueText("生命值"), IDOK);
+  std::string written;
+  ASSERT_TRUE(ReadFileBytes(tuning, written));
+  EXPECT_EQ(written, original);
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  EXPECT_TRUE(WaitFor([&] {
+    return GetGUIThreadInfo(GetWindowThreadProcessId(editor, nullptr), &gui) && gui.hwndFocus == health &&
+           SendMessageW(health, EM_GETSEL, 0, 0) == MAKELRESULT(0, 8);
+  }));
+
   SendMessageW(health, WM_SETTEXT, 0, (LPARAM)L"300");
   Click(Control(editor, ed::按钮_数据修改));
   ExpectMessage(app, "将本页数据写入游戏?", IDOK);
   ExpectMessage(app, "写入成功。", IDOK);
-  std::string written;
   ASSERT_TRUE(ReadFileBytes(tuning, written));
   EXPECT_EQ(written, Replaced(original, "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 300,"));
 

@@ -240,6 +240,69 @@ TEST(PresetRecord, HoldsTheFieldsThatDifferFromTheFile) {
   EXPECT_EQ(PresetUpdateFor("WILSON_SANITY = ,\n", 3, "200").action, PresetAction::Remove);
 }
 
+TEST(PageCheck, NumbersOrWhatTheLoadPutThere) {
+  struct {
+    const char* box;
+    const char* loaded;
+    bool writable;
+  } cases[] = {
+      {"300", "1001", true},
+      {"-0.5", "", true},
+      {"", "1001", true},         // skipped by the write
+      {"*Error*", "", true},      // skipped by the write
+      {"wilson_health * .5", "wilson_health * .5", true},  // the game's own, unchanged
+      {"玩家HP*2", "玩家HP*2", true},
+      {"玩家HP*3", "玩家HP*2", false},
+      {"wilson_health * .6", "wilson_health * .5", false},
+      {"abc", "", false},
+      {"abc", "1001", false},
+      {"1 -- x", "1", false},
+      {",5", ".5", false},
+      {"1\r\n2", "1", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(BoxWritable(c.box, c.loaded), c.writable) << c.box;
+
+  EXPECT_EQ(FirstUnwritable({"150", "abc", "x"}, {"150", "150", "150"}), 1);
+  EXPECT_EQ(FirstUnwritable({"150", "", "7"}, {}), -1);
+  EXPECT_EQ(FirstUnwritable({"150", "total_day_time*18"}, {"1"}), 1);  // no load recorded
+
+  // Everything a load shows from the game's script goes back without a question; only
+  // its expressions depend on being unchanged.
+  const std::string text = TuningLf();
+  for (int column = 1; column <= kColumns; ++column) {
+    std::vector<std::string> shown;
+    for (const BoxContent& b : LoadColumn(text, column)) shown.push_back(b.text);
+    EXPECT_EQ(FirstUnwritable(shown, shown), -1) << column;
+    for (const std::string& v : shown) {
+      bool expression = v == "wilson_health * .5" || v == "玩家HP*2" || v == "total_day_time*18" ||
+                        v == "total_day_time*1";
+      EXPECT_EQ(IsLuaNumber(v), !expression) << v;
+    }
+  }
+}
+
+TEST(PageCheck, FieldsAreNamedByTheirCaptions) {
+  struct {
+    int column;
+    int field;
+    const char* caption;
+  } cases[] = {
+      {kCharacterColumn, 1, "生命值上限"},
+      {kCharacterColumn, 9, "复活后生命值"},
+      {ColumnOfCreature(0), 1, "生命值"},        // 猪人, B1
+      {ColumnOfCreature(0), 5, "跑动速度"},      // B5
+      {ColumnOfCreature(3), 4, "出现几率"},      // 火鸡, B6
+      {ColumnOfCreature(22), 4, "饱腹值上限"},   // 高鸟 - 中, B8
+      {ColumnOfCreature(5), 4, "禁用吹箭"},      // the toggle's value box
+      {ColumnOfCreature(35), 5, "计划生育"},
+      {kCharacterColumn, 10, ""},
+      {ColumnOfCreature(6), 2, ""},
+      {0, 1, ""},
+  };
+  for (auto& c : cases) EXPECT_EQ(FieldCaption(c.column, c.field), c.caption) << c.column << " " << c.field;
+  EXPECT_EQ(BadValueText("生命值上限"), "写入失败，“生命值上限”只能填写数字。\r\n游戏数据文件未被修改。");
+}
+
 TEST(DebugDump, LineOfOneEntry) {
   EXPECT_EQ(DumpLine(1, kCreatures[0].name, kCreatures[0].fieldCount), "1 - 猪人 : 5\r\n");
   EXPECT_EQ(DumpLine(36, kCreatures[35].name, kCreatures[35].fieldCount),

@@ -415,6 +415,48 @@ TEST(TuningWrite, WritesKeepTheScriptParseable) {
   EXPECT_EQ(lua.Rejected(), std::vector<std::string>{});
 }
 
+// What a value box may send into the script: a Lua number and nothing else.
+TEST(TuningNumber, OnlyLuaNumbersPass) {
+  struct {
+    const char* text;
+    bool number;
+    bool breaksScript;  // luac refuses the script once it is written
+  } cases[] = {
+      {"150", true, false},   {"0", true, false},      {"-1", true, false},
+      {".5", true, false},    {"5.", true, false},     {"-0.5", true, false},
+      {"-.5", true, false},   {"0.25", true, false},   {"1e3", true, false},
+      {"1E+3", true, false},  {"2e-4", true, false},   {"5.e2", true, false},
+      {"00012", true, false}, {"999999", true, false},
+      {"", false, false},  // an empty box is skipped, never written
+      {"abc", false, false},     // parses, but names a value the game does not have
+      {"1 -- x", false, true},   // comments out the comma
+      {",5", false, true},       {"1\r\n2", false, true},  {"1\n2", false, true},
+      {".", false, true},        {"-", false, true},        {"1e", false, true},
+      {"1e+", false, true},      {"+5", false, true},       {"1..2", false, true},
+      {"1.2.3", false, true},    {"5-", false, true},       {"--5", false, true},
+      {"1,5", false, false},     {" 5", false, false},      {"5 ", false, false},
+      {"- 5", false, false},     {"0x10", false, false},    {"1/0", false, false},
+  };
+  for (auto& c : cases) EXPECT_EQ(IsLuaNumber(c.text), c.number) << c.text;
+
+  if (!HaveLuac()) GTEST_SKIP() << kLuac << " is not installed";
+  LuaCheck lua;
+  std::vector<std::string> broken;
+  for (const Ending& e : kEndings) {
+    for (auto& c : cases) {
+      if (!c.number && !c.breaksScript) continue;
+      TuningWrite w = WriteField(e.text(), kCharacterColumn, 3, c.text);
+      if (!*c.text) continue;
+      ASSERT_EQ(w.written, 1) << c.text;
+      std::string label = std::string(e.name) + " " + c.text;
+      lua.Add(label, w.text);
+      if (c.breaksScript) broken.push_back(label);
+    }
+  }
+  std::sort(broken.begin(), broken.end());
+  EXPECT_EQ(lua.Rejected(), broken);
+}
+
 TEST(RecipeMarker, MarkedRecipeStillParses) {
   if (!HaveLuac()) GTEST_SKIP() << kLuac << " is not installed";
   LuaCheck lua;

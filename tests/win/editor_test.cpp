@@ -56,6 +56,25 @@ std::string ValueOf(const std::string& file, const std::string& key) {
 
 bool StyleVisible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+std::string ReadFailedText(const std::string& path) { return "无法读取文件，什么也没有写入:\r\n" + path; }
+
+// Holds a file open the way another program can: with no sharing by default.
+class Held {
+ public:
+  explicit Held(const std::string& path, DWORD share = 0)
+      : h_(CreateFileW(W(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    EXPECT_NE(h_, INVALID_HANDLE_VALUE) << path;
+  }
+  ~Held() { Release(); }
+  void Release() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
 class EditorTest : public AppTest {
  protected:
   void SetUp() override {
@@ -301,8 +320,9 @@ TEST_F(EditorTest, PageWritesRoundTrip) {
        "    WILSON_ATTACK_PERIOD = 0.5,"},
       {"player HP", 1, 10, ed::编辑框B1, nullptr, "玩家HP*2", "    GHOST_HEALTH = wilson_health * 2,",
        "    GHOST_HEALTH = wilson_health*2,"},
-      {"player HP typed", 1, 10, ed::编辑框B1, "玩家HP*3", "玩家HP*2", "    GHOST_HEALTH = wilson_health * 2,",
-       "    GHOST_HEALTH = wilson_health*3,"},
+      {"number over an expression", 1, 10, ed::编辑框B1, "300", "玩家HP*2", "    GHOST_HEALTH = wilson_health * 2,",
+       "    GHOST_HEALTH = 300,"},
+      {"exponent", 0, -1, ed::编辑框1_3, "1e3", "200", "    WILSON_SANITY = 200,", "    WILSON_SANITY = 1e3,"},
       {"indented pig", 1, 0, ed::编辑框B1, "300", "1001", "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 300,"},
       {"nightmare period", 1, 32, ed::编辑框B3, "9", "1323", "    TERRORBEAK_ATTACK_PERIOD= 1323,",
        "    TERRORBEAK_ATTACK_PERIOD= 9,"},
@@ -367,19 +387,156 @@ TEST_F(EditorTest, MissingKeysShowErrorAndAreSkipped) {
   EXPECT_EQ(prompter.LastText(), "写入成功。");
 }
 
-TEST_F(EditorTest, FailedWriteIsReportedAndKeepsTheFile) {
-  OpenEditor();
+// Only numbers, or the game's own values as they were loaded, go into the script: any
+// other text stops the whole page, names its field and leaves it selected.
+TEST_F(EditorTest, BadValueWritesNothingAndSelectsItsField) {
+  struct Case {
+    int page;
+    int creature;
+    int box;
+    const char* typed;
+    const char* caption;
+  } cases[] = {
+      {0, -1, ed::编辑框1_2, "abc", "饱腹值上限"},
+      {0, -1, ed::编辑框1_1, "1 -- x", "生命值上限"},
+      {0, -1, ed::编辑框1_6, ",5", "攻击间隔"},
+      {0, -1, ed::编辑框1_9, "10\r\n20", "复活后生命值"},
+      {0, -1, ed::编辑框1_9, "wilson_health * .6", "复活后生命值"},
+      {1, 10, ed::编辑框B1, "玩家HP*3", "生命值"},
+      {1, 22, ed::编辑框B9, "1e", "饥饿速度"},
+  };
+  HWND w = OpenEditor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ed_::SelectPage(w, c.page);
+    if (c.creature >= 0) ed_::SelectCreature(w, c.creature);
+    // A good value in the first box of the page is held back with the bad one.
+    int first = c.page == 0 ? ed::编辑框1_1 : ed::编辑框B1;
+    if (first != c.box) Type(first, "7");
+    Type(c.box, c.typed);
+    ASSERT_EQ(Text(c.box), c.typed);
+    prompter.messages.clear();
+    Click(ed::按钮_数据修改);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, ed_::BadValueText(c.caption));
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_EQ(ReadFile(Tuning()), fx::TuningCrLf());
+    EXPECT_EQ(GetFocus(), Ctl(c.box));
+    DWORD from = 1, to = 0;
+    SendMessageW(Ctl(c.box), EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, (DWORD)W(c.typed).size());
+  }
+  // The game's own expression, unchanged, goes back with a typed number.
+  ed_::SelectPage(w, 0);
   Type(ed::编辑框1_1, "151");
-  // Another program holds the file with no sharing: it can be neither read nor replaced.
-  HANDLE held = CreateFileW(W(Tuning()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
   prompter.messages.clear();
   Click(ed::按钮_数据修改);
-  CloseHandle(held);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"将本页数据写入游戏?", "写入成功。"}));
+  EXPECT_EQ(LineWith(ReadFile(Tuning()), "RESURRECT_HEALTH"), "    RESURRECT_HEALTH = wilson_health * .5,");
+  EXPECT_EQ(LineWith(ReadFile(Tuning()), "local wilson_health"), "local wilson_health = 151");
+}
+
+TEST_F(EditorTest, UnreadableOrChangedScriptIsReportedAndKept) {
+  OpenEditor();
+  Type(ed::编辑框1_1, "151");
+  {
+    // Another program holds the file with no sharing: it is not an empty script.
+    Held held(Tuning());
+    prompter.messages.clear();
+    Click(ed::按钮_数据修改);
+  }
+  ASSERT_EQ(prompter.messages.size(), 2u);
+  EXPECT_EQ(prompter.messages[1].text, ReadFailedText(Tuning()));
+  EXPECT_EQ(prompter.messages[1].title, "错误");
+  EXPECT_EQ(ReadFile(Tuning()), fx::TuningCrLf());
+
+  // The script lost a key the page shows since it was loaded: nothing is written.
+  std::string changed = Replaced(fx::TuningCrLf(), "    WILSON_RUN_SPEED = 6,\r\n", "");
+  WriteFile(Tuning(), changed);
+  prompter.messages.clear();
+  Click(ed::按钮_数据修改);
   ASSERT_EQ(prompter.messages.size(), 2u);
   EXPECT_EQ(prompter.messages[1].text, std::string(ed_::texts::kWriteFailed));
   EXPECT_EQ(prompter.messages[1].title, "错误");
-  EXPECT_EQ(ReadFile(Tuning()), fx::TuningCrLf());
+  EXPECT_EQ(ReadFile(Tuning()), changed);
+}
+
+// Tuning.bak is made only from a script that was read whole, and only when the recipe
+// script says the backup is not the game's.
+TEST_F(EditorTest, OpeningWithUnreadableScriptsMakesNoBackup) {
+  {
+    Held held(Tuning());
+    OpenEditor();
+    CloseEditor();
+  }
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_EQ(prompter.messages[0].text, ReadFailedText(Tuning()));
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_FALSE(FileExists(Backup()));
+  EXPECT_EQ(ReadFile(Recipe()), kRecipeCrLf);
+
+  // An empty script is no backup either.
+  WriteFile(Tuning(), "");
+  prompter.messages.clear();
+  OpenEditor();
+  CloseEditor();
+  EXPECT_EQ(prompter.LastText(), std::string(ed_::texts::kBackupFailed));
+  EXPECT_FALSE(FileExists(Backup()));
+  EXPECT_EQ(ReadFile(Recipe()), kRecipeCrLf);
+
+  // Backup made and marked; then the values are edited and the recipe cannot be read:
+  // the pristine backup stays and the recipe is left alone.
+  WriteFile(Tuning(), fx::TuningCrLf());
+  OpenEditor();
+  Type(ed::编辑框1_3, "999");
+  Click(ed::按钮_数据修改);
+  CloseEditor();
+  std::string marked = ReadFile(Recipe());
+  ASSERT_NE(marked.find(kMarker), std::string::npos);
+  {
+    Held held(Recipe());
+    prompter.messages.clear();
+    OpenEditor();
+    CloseEditor();
+  }
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_EQ(prompter.messages[0].text, ReadFailedText(Recipe()));
+  EXPECT_EQ(ReadFile(Backup()), fx::TuningCrLf());
+  EXPECT_EQ(ReadFile(Recipe()), marked);
+}
+
+// Every restore reads Tuning.bak: one that cannot be read restores nothing and says so.
+TEST_F(EditorTest, UnreadableBackupIsReportedByEveryRestore) {
+  HWND w = OpenEditor();
+  ed_::SelectPage(w, 1);
+  ed_::SelectCreature(w, 5);  // 海象父
+  Click(ed::选择框_吹箭);
+  Click(ed::按钮_数据修改);
+  const std::string written = ReadFile(Tuning());
+  ASSERT_EQ(ValueOf(written, " WALRUS_DART_RANGE = "), "0");
+  ed_::SelectCreature(w, 5);
+  ASSERT_TRUE(IsChecked(Ctl(ed::选择框_吹箭)));
+  {
+    Held held(Backup());
+    prompter.messages.clear();
+    Click(ed::选择框_吹箭);  // clearing it needs the backup's value
+    EXPECT_TRUE(IsChecked(Ctl(ed::选择框_吹箭)));
+    EXPECT_EQ(Text(ed::编辑框_吹箭), "0");
+    Click(ed::按钮_恢复默认);
+    Click(ed::按钮_全部恢复);
+  }
+  const std::string failed = ReadFailedText(Backup());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{failed, failed, "将所有游戏数据还原?", failed}));
+  EXPECT_EQ(ReadFile(Tuning()), written);
+  EXPECT_EQ(Text(ed::编辑框B1), "1051");
+
+  // Without any backup the page defaults are not claimed either.
+  RemoveFile(Backup());
+  prompter.messages.clear();
+  Click(ed::按钮_恢复默认);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string(ed_::texts::kRestoreFailed)}));
+  EXPECT_EQ(ReadFile(Tuning()), written);
 }
 
 TEST_F(EditorTest, PresetRecordHoldsTheChangedCharacterFields) {
@@ -503,10 +660,14 @@ TEST_F(EditorTest, RestoreAllPutsTheBackupBackAndKeepsTheCreature) {
   EXPECT_EQ(ReadFile(Tuning()), "edited");
 }
 
-TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
+std::string DumpPath() {
   wchar_t desktop[MAX_PATH] = {};
-  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
-  std::string path = A(desktop) + "\\_组合框数据.txt";
+  EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
+  return A(desktop) + "\\_组合框数据.txt";
+}
+
+TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
+  std::string path = DumpPath();
   WriteFile(path, "old");
   OpenEditor();
   Click(ed::按钮_项值输出);
@@ -515,6 +676,24 @@ TEST_F(EditorTest, DebugDumpListsTheSelectorOnTheDesktop) {
   EXPECT_EQ(dump.rfind("1 - 猪人 : 5\r\n2 - 疯猪 : 4\r\n", 0), 0u) << dump;
   EXPECT_NE(dump.find("\r\n36 - 蜘蛛大王 ( 叫我女王大人!!) : 5\r\n"), std::string::npos) << dump;
   EXPECT_EQ(prompter.LastText(), "完毕");
+}
+
+// The old list is held open the whole time, as a desktop shell or a virus scanner holds
+// a new file for a moment: the dump says it could not write instead of "完毕".
+TEST_F(EditorTest, DebugDumpThatCannotBeWrittenIsReported) {
+  std::string path = DumpPath();
+  WriteFile(path, "old");
+  OpenEditor();
+  {
+    Held held(path, FILE_SHARE_READ);
+    Click(ed::按钮_项值输出);
+  }
+  std::string dump = ReadFile(path);
+  RemoveFile(path);
+  EXPECT_EQ(dump, "old");
+  EXPECT_EQ(prompter.LastText(), "无法写入文件:\r\n" + path);
+  EXPECT_EQ(prompter.messages.back().title, "错误");
+  EXPECT_FALSE(prompter.Showed("完毕"));
 }
 
 }  // namespace

@@ -110,4 +110,34 @@ std::string DumpLine(int k, std::string_view entryText, int itemData) {
   return line;
 }
 
+bool BoxWritable(std::string_view box, std::string_view loaded) {
+  if (box.empty() || box == kErrorText) return true;
+  return IsLuaNumber(box) || box == loaded;
+}
+
+int FirstUnwritable(const std::vector<std::string>& boxes, const std::vector<std::string>& loaded) {
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (!BoxWritable(boxes[i], i < loaded.size() ? std::string_view(loaded[i]) : std::string_view()))
+      return static_cast<int>(i);
+  return -1;
+}
+
+std::string_view FieldCaption(int column, int field) {
+  std::string_view caption;
+  if (field < 1 || field > FieldCount(column)) return caption;
+  if (column == kCharacterColumn) {
+    caption = kCharacterFieldTable[field - 1].label;
+  } else {
+    int index = column - 2;
+    int box = CreatureBox(index, field);
+    caption = box == kToggleBox ? InfoOf(kCreatures[index].toggle).caption : kCreatureBoxLabels[box - 1];
+  }
+  if (!caption.empty() && caption.back() == ':') caption.remove_suffix(1);
+  return caption;
+}
+
+std::string BadValueText(std::string_view caption) {
+  return "写入失败，“" + std::string(caption) + "”只能填写数字。\r\n游戏数据文件未被修改。";
+}
+
 }  // namespace lk::editor

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/core/catalogue.h"
 #include "editor/core/tuning.h"
@@ -75,6 +76,25 @@ PresetUpdate PresetUpdateFor(std::string_view working, int field, std::string_vi
 // One line of the debug dump: "k - text : data" + CR LF.
 std::string DumpLine(int k, std::string_view entryText, int itemData);
 
+// ---- Checking the boxes before a page write ----
+
+// Whether a box may go into the tuning script. Empty and "*Error*" boxes are skipped by
+// the write. Otherwise the box must hold a Lua number, or exactly what the editor put in
+// it from the game's own files (`loaded`): the game's expressions, such as
+// "wilson_health * .5", go back as they came, anything else typed would break the script.
+bool BoxWritable(std::string_view box, std::string_view loaded);
+
+// Index (0-based) of the first box that BoxWritable refuses; -1 when all may be written.
+// loaded[i] belongs to boxes[i]; a missing entry counts as empty.
+int FirstUnwritable(const std::vector<std::string>& boxes, const std::vector<std::string>& loaded);
+
+// What names field (1-based) of a column to the user: the caption of its label without
+// the closing colon, or the caption of the toggle whose value box holds it.
+std::string_view FieldCaption(int column, int field);
+
+// The error of a page write refused for a field's content.
+std::string BadValueText(std::string_view caption);
+
 // Texts of the editor window.
 namespace texts {
 inline constexpr std::string_view kTitle = "Pantrywright Beta - 没有更新。让你失望了。";
@@ -96,6 +116,7 @@ inline constexpr std::string_view kBackupFailed =
     "无法将游戏数据文件备份为Tuning.bak。\r\n修改后将无法恢复默认数据。";
 inline constexpr std::string_view kWriteFailed = "写入失败，游戏数据文件未被修改。";
 inline constexpr std::string_view kRestoreFailed = "还原失败，游戏数据文件未被修改。";
+inline constexpr std::string_view kDumpFailed = "无法写入文件:\r\n";  // + the dump's path
 }  // namespace texts
 
 }  // namespace lk::editor

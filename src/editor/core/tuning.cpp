@@ -141,6 +141,28 @@ std::vector<BoxContent> LoadColumn(std::string_view text, int column) {
   return boxes;
 }
 
+bool IsLuaNumber(std::string_view text) {
+  size_t i = 0, n = text.size();
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < n && text[i] == '-') ++i;
+  size_t whole = digits(), fraction = 0;
+  if (i < n && text[i] == '.') {
+    ++i;
+    fraction = digits();
+  }
+  if (whole + fraction == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
 TuningWrite WriteValue(std::string_view text, std::string_view key, std::string_view sep, Rule rule,
                        std::string_view box) {
   TuningWrite out{std::string(text), true, 0};

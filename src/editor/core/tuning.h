@@ -65,6 +65,12 @@ std::vector<BoxContent> LoadColumn(std::string_view text, int column);
 
 // ---- Writes ----
 
+// A number as Lua reads it in the script: an optional minus, digits with an optional
+// fraction (".5" and "5." included) and an optional exponent ("1e3", "2E-4"). Nothing
+// else, not even a blank: anything more could end the line, comment out its comma or
+// name a value the game does not have.
+bool IsLuaNumber(std::string_view text);
+
 struct TuningWrite {
   std::string text;  // the new tuning text (the old one where nothing was written)
   bool ok = true;    // false when a box holding a value found no key to write to
@@ -73,7 +79,8 @@ struct TuningWrite {
 
 // Puts a box's content in place of the key's value. A box that is empty or "*Error*" is
 // skipped (ok). Under the creature rule the first 玩家HP of the box becomes
-// wilson_health again. The content is not checked: what the user typed is written.
+// wilson_health again. The content is not checked here; the window lets only what
+// BoxWritable (editor_page.h) allows come this far.
 TuningWrite WriteValue(std::string_view text, std::string_view key, std::string_view sep, Rule rule,
                        std::string_view box);
 // WriteValue for field (1-based) of a column.
