@@ -59,8 +59,10 @@ namespace {
 constexpr UINT kDropCaptionResetMs = 3000;
 
 ModInstaller& Installer(Patches& p) {
-  if (!p.installer) p.installer = std::make_shared<ModInstaller>();
-  p.installer->window = p.ui->hwnd;
+  if (!p.installer) {
+    p.installer = std::make_shared<ModInstaller>();
+    p.installer->window = p.ui->hwnd;
+  }
   return *p.installer;
 }
 
@@ -94,9 +96,11 @@ void Show(Patches& p, const ModJobResult& r) {
   if (!r.unreadable.empty()) ReadFailed(r.unreadable);
   if (!r.unwritable.empty()) WriteFailed(kDropFailed, r.unwritable);
   if (!r.problems.empty()) {
+    // The texts follow the interface; the paths stay as they are.
     std::string text;
-    for (const std::string& problem : r.problems) text += (text.empty() ? "" : "\r\n\r\n") + problem;
-    Error(ShowText(text));
+    for (const auto& [what, item] : r.problems)
+      text += (text.empty() ? "" : "\r\n\r\n") + ShowText(std::string(what)) + "\r\n" + item;
+    Error(text);
   }
 }
 
@@ -115,7 +119,7 @@ void ShowResults(Patches& p) {
       in.results.pop_front();
     }
     --in.outstanding;
-    if (!r.stopped) Show(p, r);
+    Show(p, r);
   }
   in.showing = false;
 }

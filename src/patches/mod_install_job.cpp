@@ -107,9 +107,6 @@ bool CopyTree(const std::wstring& source, const std::wstring& target, const Stop
   return ok && listed && !stop.Requested();
 }
 
-// A folder that could hold a file with a read-only attribute; RemoveTree clears it.
-void Remove(const std::string& path) { RemoveTree(path); }
-
 // rar.exe into temp: it must start, end within the bound and say it succeeded.
 Unpacked RunRar(const std::string& rar, const std::string& archive, const std::string& temp, const StopSignal& stop) {
   std::wstring line = W(RarCommandLine(rar, archive, temp));
@@ -166,12 +163,10 @@ void Undo(std::vector<Swap>& swaps, size_t keep = 0) {
   while (swaps.size() > keep) {
     Swap s = swaps.back();
     swaps.pop_back();
-    Remove(s.target);
+    RemoveTree(s.target);
     if (!s.old.empty()) MovePath(s.old, s.target);
   }
 }
-
-std::string Problem(std::string_view text, const std::string& item) { return std::string(text) + "\r\n" + item; }
 
 }  // namespace
 
@@ -205,8 +200,8 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
   }
 
   // Leftovers of a run that was cut short are not mods.
-  Remove(job.temp);
-  Remove(staging);
+  RemoveTree(job.temp);
+  RemoveTree(staging);
   if (!CreateDir(staging)) {
     result.failed = true;
     return result;
@@ -225,10 +220,10 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
     if (IsFolderItem(GetFileAttributesW(W(item).c_str()))) {
       ok = FindMods(item, ModFolderName(item), wstaging, found);
     } else if (ArchiveKind kind = ArchiveKindOf(item); kind != ArchiveKind::kNone) {
-      Remove(job.temp);
+      RemoveTree(job.temp);
       Unpacked unpacked = CreateDir(job.temp) ? UnpackArchive(job, kind, item, stop) : Unpacked::kBroken;
-      if (unpacked == Unpacked::kNoSpace) result.problems.push_back(Problem(kNoSpaceText, item));
-      if (unpacked == Unpacked::kOversized) result.problems.push_back(Problem(kOversizedText, item));
+      if (unpacked == Unpacked::kNoSpace) result.problems.emplace_back(kNoSpaceText, item);
+      if (unpacked == Unpacked::kOversized) result.problems.emplace_back(kOversizedText, item);
       ok = unpacked == Unpacked::kOk && FindMods(job.temp, ArchiveModName(item), wstaging, found);
     }
 
@@ -240,7 +235,7 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
     for (const FoundMod& m : found) ok = ok && TreeSize(W(m.path), size);
     if (ok && !found.empty() && size > RoomLeft(FreeBytes(mods))) {
       ok = false;
-      result.problems.push_back(Problem(kNoSpaceText, item));
+      result.problems.emplace_back(kNoSpaceText, item);
     }
     for (const FoundMod& m : found) {
       if (!ok) break;
@@ -255,12 +250,11 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
     }
     items.push_back(std::move(staged));
   }
-  Remove(job.temp);
+  RemoveTree(job.temp);
 
   if (stop.Requested()) {
-    result.stopped = true;
-    Remove(staging);
-    return result;
+    RemoveTree(staging);
+    return result;  // the program is closing: nobody shows it
   }
 
   // The swaps: quick renames on one drive, run to the end once begun.
@@ -300,7 +294,7 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
     }
   }
   result.installedAny = !names.empty();
-  Remove(staging);
+  RemoveTree(staging);
   return result;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lk::patches {
@@ -60,10 +62,10 @@ struct ModJobResult {
   bool several = false;
   bool failed = false;
   bool installedAny = false;
-  bool stopped = false;               // the program closed meanwhile; nothing to show
   std::string unreadable;             // mods\modsettings.lua could not be read
   std::string unwritable;             // mods\modsettings.lua could not be written
-  std::vector<std::string> problems;  // messages for the player, each naming an item
+  // Messages for the player: a text of mod_install's core and the item it is about.
+  std::vector<std::pair<std::string_view, std::string>> problems;
 };
 
 // Runs on the worker. Each dropped item is installed whole or not at all; the mods of

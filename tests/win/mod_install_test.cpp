@@ -322,7 +322,7 @@ TEST_F(ModInstallTest, DropsOfEachKind) {
     EXPECT_EQ(Label(), r.label);
     EXPECT_TRUE(mw->TimerRunning(kDropCaptionReset));
     EXPECT_TRUE(FileExists(ModSettings()));
-    std::string settings = ReadFile(ModSettings());
+    std::string text = ReadFile(ModSettings());
     std::set<std::string> folders;
     for (const auto& [file, content] : r.files) {
       EXPECT_EQ(ReadFile(Mods() + "\\" + file), content) << file;
@@ -334,11 +334,11 @@ TEST_F(ModInstallTest, DropsOfEachKind) {
     size_t lines = 0;
     for (const std::string& f : folders) {
       std::string line = "\r\n" + patches::ModRegistrationLine(f);
-      EXPECT_NE(settings.find(line), std::string::npos) << f;
+      EXPECT_NE(text.find(line), std::string::npos) << f;
       lines += line.size();
     }
-    EXPECT_EQ(settings.size(), lines) << settings;
-    if (!r.registered.empty()) EXPECT_EQ(settings, r.registered);
+    EXPECT_EQ(text.size(), lines) << text;
+    if (!r.registered.empty()) EXPECT_EQ(text, r.registered);
     EXPECT_FALSE(FileExists(settings::DataFolder() + "evil.txt"));
     EXPECT_FALSE(FileExists(Mods() + "\\evil.txt"));
     ExpectNoLeftovers();
