@@ -4,6 +4,8 @@
 // puts back what was there.
 #include "patches/mod_install_job.h"
 
+#include <vector>
+
 #include "base/core/gbk.h"
 #include "base/fileops.h"
 #include "base/handles.h"
@@ -79,9 +81,28 @@ bool TreeSize(const std::wstring& folder, std::uint64_t& total) {
   return ok && listed;
 }
 
-DWORD CALLBACK CopyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                            HANDLE, LPVOID stop) {
-  return static_cast<const StopSignal*>(stop)->Requested() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+// One file, piece by piece so that a closing program need not wait for a large one; its
+// times and attributes go with it.
+bool CopyFileStoppable(const std::wstring& from, const std::wstring& to, const StopSignal& stop) {
+  Handle in(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!in || !GetFileInformationByHandle(in.get(), &info)) return false;
+  {
+    Handle out(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return false;
+    std::vector<char> buf(1 << 20);
+    for (;;) {
+      if (stop.Requested()) return false;
+      DWORD got = 0, put = 0;
+      if (!ReadFile(in.get(), buf.data(), (DWORD)buf.size(), &got, nullptr)) return false;
+      if (got == 0) break;
+      if (!WriteFile(out.get(), buf.data(), got, &put, nullptr) || put != got) return false;
+    }
+    SetFileTime(out.get(), &info.ftCreationTime, nullptr, &info.ftLastWriteTime);
+  }
+  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  return !(info.dwFileAttributes & kKept) || SetFileAttributesW(to.c_str(), info.dwFileAttributes & kKept);
 }
 
 // source's files and folders into target (made here, must not exist); links are left out.
@@ -99,9 +120,7 @@ bool CopyTree(const std::wstring& source, const std::wstring& target, const Stop
       return ok;
     }
     if (auto hook = g_copyHook) hook(A(from), stop.requested);
-    BOOL cancel = FALSE;
-    ok = CopyFileExW(from.c_str(), to.c_str(), CopyProgress, const_cast<StopSignal*>(&stop), &cancel,
-                     COPY_FILE_FAIL_IF_EXISTS) != 0;
+    ok = CopyFileStoppable(from, to, stop);
     return ok;
   });
   return ok && listed && !stop.Requested();
