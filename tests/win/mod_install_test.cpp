@@ -338,7 +338,9 @@ TEST_F(ModInstallTest, DropsOfEachKind) {
       lines += line.size();
     }
     EXPECT_EQ(text.size(), lines) << text;
-    if (!r.registered.empty()) EXPECT_EQ(text, r.registered);
+    if (!r.registered.empty()) {
+      EXPECT_EQ(text, r.registered);
+    }
     EXPECT_FALSE(FileExists(settings::DataFolder() + "evil.txt"));
     EXPECT_FALSE(FileExists(Mods() + "\\evil.txt"));
     ExpectNoLeftovers();
