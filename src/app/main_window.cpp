@@ -47,12 +47,17 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_APP_AFTER_SHOWN:
       RunAfterShown(*mw);
       return 0;
+    case patches::WM_APP_MOD_DROPPED:
+    case patches::WM_APP_MOD_INSTALLED:
+      patches::OnModMessage(mw->patches, msg);
+      return 0;
     case WM_CLOSE:
       RunClosing(*mw);
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
       patches::RevokeDropTarget(mw->patches);
+      patches::StopModInstalls(mw->patches);
       if (mw->oleReady) OleUninitialize();
       mw->oleReady = false;
       saves::DestroyWindows(mw->saves);

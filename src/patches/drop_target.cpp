@@ -77,7 +77,7 @@ class DropArea final : public IDropTarget {
       GlobalUnlock(medium.hGlobal);
     }
     ReleaseStgMedium(&medium);
-    DropFiles(p_, list, refused);
+    TakeDrop(p_, list, refused);
     return S_OK;
   }
 

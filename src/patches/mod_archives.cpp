@@ -1,6 +1,6 @@
 // Unpacking mod archives: zip with minizip, rar with libarchive when WinRAR is missing.
-// Entry names are checked before anything is written, so an archive can never put a
-// file outside the folder it is unpacked into.
+// Entry names and stated sizes are checked before anything is written, so an archive can
+// never put a file outside the folder it is unpacked into, nor fill the disk.
 #include <archive.h>
 #include <archive_entry.h>
 #include <minizip/unzip.h>
@@ -13,10 +13,13 @@
 #include "base/wintext.h"
 #include "patches/core/mod_install.h"
 #include "patches/mod_install.h"
+#include "patches/mod_install_job.h"
 
 namespace lk::patches {
 
 namespace {
+
+std::function<std::uint64_t(const std::string&)> g_freeSpaceHook;
 
 std::wstring Decode(const std::string& bytes, UINT codePage) {
   if (bytes.empty()) return {};
@@ -58,19 +61,24 @@ void ClearReadOnly(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
 }
 
-// Writes one entry's data, read piece by piece by read (bytes read, 0 at the end, < 0 on error).
+// Writes one entry's data, read piece by piece by read (bytes read, 0 at the end, < 0 on
+// error). The entry must come out at exactly its stated size.
 template <class Read>
-bool WriteEntry(const std::wstring& path, Read read) {
+Unpacked WriteEntry(const std::wstring& path, std::uint64_t stated, const StopSignal* stop, Read read) {
   ClearReadOnly(path);
   Handle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) return false;
+  if (!f) return Unpacked::kBroken;
   std::vector<char> buf(64 * 1024);
+  std::uint64_t written = 0;
   for (;;) {
+    if (stop && stop->Requested()) return Unpacked::kStopped;
     long long n = read(buf.data(), buf.size());
-    if (n < 0) return false;
-    if (n == 0) return true;
-    DWORD written = 0;
-    if (!WriteFile(f.get(), buf.data(), (DWORD)n, &written, nullptr) || written != (DWORD)n) return false;
+    if (n < 0) return Unpacked::kBroken;
+    if (n == 0) return written == stated ? Unpacked::kOk : Unpacked::kBroken;
+    if ((std::uint64_t)n > stated - written) return Unpacked::kOversized;
+    DWORD put = 0;
+    if (!WriteFile(f.get(), buf.data(), (DWORD)n, &put, nullptr) || put != (DWORD)n) return Unpacked::kBroken;
+    written += (std::uint64_t)n;
   }
 }
 
@@ -101,46 +109,51 @@ std::wstring ZipEntryName(unzFile z, bool& ok) {
 
 }  // namespace
 
-bool UnzipTo(const std::string& archive, const std::string& destination) {
+Unpacked UnzipTo(const std::string& archive, const std::string& destination, const UnpackLimits& limits) {
   std::wstring warchive = W(archive), dest = W(destination);
   zlib_filefunc64_def io;
   fill_win32_filefunc64W(&io);
   Unzip zip;
   zip.z = unzOpen2_64(warchive.c_str(), &io);
-  if (!zip.z) return false;
+  if (!zip.z) return Unpacked::kBroken;
 
-  // Every name first: one bad entry and nothing of the archive is written.
-  std::vector<std::wstring> rels;
+  // Every name and size first: one bad entry and nothing of the archive is written.
+  struct Entry {
+    std::wstring rel;
+    std::uint64_t size;
+  };
+  std::vector<Entry> entries;
+  std::uint64_t total = 0;
   int r;
   for (r = unzGoToFirstFile(zip.z); r == UNZ_OK; r = unzGoToNextFile(zip.z)) {
     bool ok;
+    unz_file_info64 info;
     std::wstring rel = RelativeOf(ZipEntryName(zip.z, ok));
-    if (!ok || rel.empty()) return false;
-    rels.push_back(rel);
+    if (!ok || rel.empty() || unzGetCurrentFileInfo64(zip.z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return Unpacked::kBroken;
+    std::uint64_t size = rel.back() == L'\\' ? 0 : info.uncompressed_size;
+    entries.push_back({rel, size});
+    total = AddSizes(total, size);
   }
-  if (r != UNZ_END_OF_LIST_OF_FILE) return false;
-  if (!MakeDestination(dest)) return false;
+  if (r != UNZ_END_OF_LIST_OF_FILE) return Unpacked::kBroken;
+  if (total > limits.room) return Unpacked::kNoSpace;
+  if (!MakeDestination(dest)) return Unpacked::kBroken;
 
-  bool all = true;
   size_t i = 0;
-  for (r = unzGoToFirstFile(zip.z); r == UNZ_OK && i < rels.size(); r = unzGoToNextFile(zip.z), ++i) {
-    const std::wstring& rel = rels[i];
-    if (!MakeParents(dest, rel)) {
-      all = false;
-      continue;
-    }
-    if (rel.back() == L'\\') continue;  // a folder entry
-    if (unzOpenCurrentFile(zip.z) != UNZ_OK) {
-      all = false;
-      continue;
-    }
-    bool written = WriteEntry(dest + L"\\" + rel, [&](char* buf, size_t size) -> long long {
+  for (r = unzGoToFirstFile(zip.z); r == UNZ_OK && i < entries.size(); r = unzGoToNextFile(zip.z), ++i) {
+    const Entry& e = entries[i];
+    if (!MakeParents(dest, e.rel)) return Unpacked::kBroken;
+    if (e.rel.back() == L'\\') continue;  // a folder entry
+    if (unzOpenCurrentFile(zip.z) != UNZ_OK) return Unpacked::kBroken;
+    Unpacked written = WriteEntry(dest + L"\\" + e.rel, e.size, limits.stop, [&](char* buf, size_t size) -> long long {
       return unzReadCurrentFile(zip.z, buf, (unsigned)size);
     });
     // The data's checksum is compared when the entry is closed.
-    if (unzCloseCurrentFile(zip.z) != UNZ_OK || !written) all = false;
+    int closed = unzCloseCurrentFile(zip.z);
+    if (written != Unpacked::kOk) return written;
+    if (closed != UNZ_OK) return Unpacked::kBroken;
   }
-  return all && i == rels.size();
+  return i == entries.size() ? Unpacked::kOk : Unpacked::kBroken;
 }
 
 // --- rar ---------------------------------------------------------------------------------------
@@ -168,7 +181,7 @@ std::wstring RarEntryName(archive_entry* e) {
 }
 
 // Files and folders only: links are left out.
-bool Unpacked(archive_entry* e) {
+bool IsFileOrFolder(archive_entry* e) {
   if (archive_entry_hardlink(e) || archive_entry_symlink(e)) return false;
   auto type = archive_entry_filetype(e);
   return type == AE_IFREG || type == AE_IFDIR;
@@ -176,38 +189,65 @@ bool Unpacked(archive_entry* e) {
 
 }  // namespace
 
-bool UnrarTo(const std::string& archive, const std::string& destination) {
+bool RarStatedSize(const std::string& archive, std::uint64_t& total) {
+  total = 0;
+  Reader scan;
+  if (!scan.Open(W(archive))) return false;
+  archive_entry* e;
+  int r;
+  while ((r = scan.Next(e)) == ARCHIVE_OK) {
+    if (!IsFileOrFolder(e) || archive_entry_filetype(e) != AE_IFREG) continue;
+    // A file without a stated size cannot be bounded.
+    if (!archive_entry_size_is_set(e) || archive_entry_size(e) < 0) return false;
+    total = AddSizes(total, (std::uint64_t)archive_entry_size(e));
+  }
+  return r == ARCHIVE_EOF;
+}
+
+Unpacked UnrarTo(const std::string& archive, const std::string& destination, const UnpackLimits& limits) {
   std::wstring warchive = W(archive), dest = W(destination);
   {
     Reader scan;
-    if (!scan.Open(warchive)) return false;
+    if (!scan.Open(warchive)) return Unpacked::kBroken;
     archive_entry* e;
     int r;
     while ((r = scan.Next(e)) == ARCHIVE_OK)
-      if (RelativeOf(RarEntryName(e)).empty()) return false;
-    if (r != ARCHIVE_EOF) return false;
+      if (RelativeOf(RarEntryName(e)).empty()) return Unpacked::kBroken;
+    if (r != ARCHIVE_EOF) return Unpacked::kBroken;
   }
-  if (!MakeDestination(dest)) return false;
+  std::uint64_t total;
+  if (!RarStatedSize(archive, total)) return Unpacked::kBroken;
+  if (total > limits.room) return Unpacked::kNoSpace;
+  if (!MakeDestination(dest)) return Unpacked::kBroken;
   Reader rar;
-  if (!rar.Open(warchive)) return false;
-  bool all = true;
+  if (!rar.Open(warchive)) return Unpacked::kBroken;
   archive_entry* e;
   int r;
   while ((r = rar.Next(e)) == ARCHIVE_OK) {
-    if (!Unpacked(e)) continue;
+    if (!IsFileOrFolder(e)) continue;
     std::wstring rel = RelativeOf(RarEntryName(e));
     if (archive_entry_filetype(e) == AE_IFDIR && rel.back() != L'\\') rel += L'\\';
-    if (!MakeParents(dest, rel)) {
-      all = false;
-      continue;
-    }
+    if (!MakeParents(dest, rel)) return Unpacked::kBroken;
     if (rel.back() == L'\\') continue;
-    if (!WriteEntry(dest + L"\\" + rel, [&](char* buf, size_t size) -> long long {
-          return archive_read_data(rar.a, buf, size);
-        }))
-      all = false;
+    Unpacked written = WriteEntry(dest + L"\\" + rel, (std::uint64_t)archive_entry_size(e), limits.stop,
+                                  [&](char* buf, size_t size) -> long long {
+                                    return archive_read_data(rar.a, buf, size);
+                                  });
+    if (written != Unpacked::kOk) return written;
   }
-  return all && r == ARCHIVE_EOF;
+  return r == ARCHIVE_EOF ? Unpacked::kOk : Unpacked::kBroken;
+}
+
+std::uint64_t FreeBytes(const std::string& folder) {
+  if (auto hook = g_freeSpaceHook) return hook(folder);
+  ULARGE_INTEGER available;
+  // Unknown: no refusal on a guess; a write that does not fit still fails.
+  if (!GetDiskFreeSpaceExW(SlashW(W(folder)).c_str(), &available, nullptr, nullptr)) return UINT64_MAX;
+  return available.QuadPart;
+}
+
+void SetFreeSpaceHookForTests(std::function<std::uint64_t(const std::string& folder)> hook) {
+  g_freeSpaceHook = std::move(hook);
 }
 
 }  // namespace lk::patches

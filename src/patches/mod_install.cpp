@@ -1,65 +1,127 @@
-// The mod installer: the drop handler of "MOD自动安装", WinRAR's rar.exe and the reset of
-// the drop label.
+// The mod installer's UI side: the drop handler of "MOD自动安装", the queue of drops and
+// its worker thread, the results on the drop label, WinRAR's rar.exe from the registry.
 #include "patches/mod_install.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
 #include "base/fileops.h"
 #include "base/handles.h"
+#include "base/prompt.h"
 #include "base/settings.h"
 #include "base/wintext.h"
 #include "patches/core/mod_install.h"
+#include "patches/mod_install_job.h"
 #include "patches/script_files.h"
 
 namespace lk::patches {
+
+struct ModInstaller {
+  HWND window = nullptr;  // the main window, where results are posted
+  StopSignal stop;
+
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<ModJob> jobs;              // under lock
+  std::deque<ModJobResult> results;     // under lock
+  bool quit = false;                    // under lock
+  std::thread worker;
+
+  // UI thread only.
+  int outstanding = 0;   // drops queued whose result has not been shown
+  bool showing = false;  // a result's message box is up
+  std::deque<std::pair<std::string, bool>> dropped;  // taken by the drop area, not yet queued
+
+  ModInstaller() { stop.event = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+  ~ModInstaller() {
+    Stop();
+    if (stop.event) CloseHandle(stop.event);
+  }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> l(lock);
+      quit = true;
+      jobs.clear();
+    }
+    stop.requested = true;
+    if (stop.event) SetEvent(stop.event);
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+  }
+};
 
 namespace {
 
 constexpr UINT kDropCaptionResetMs = 3000;
 
-std::string ModsFolder(Patches& p) { return p.game->gameRoot + "\\mods"; }
-std::string ModSettingsFile(Patches& p) { return ModsFolder(p) + "\\modsettings.lua"; }
-
-// Appends the mod's registration line unless it is there; false when the file could not
-// be written.
-bool Register(Patches& p, const std::string& name) {
-  std::string text = ReadScript(ModSettingsFile(p));
-  std::string registered = RegisterMod(text, name);
-  return registered == text || WriteScript(ModSettingsFile(p), registered);
+ModInstaller& Installer(Patches& p) {
+  if (!p.installer) {
+    p.installer = std::make_shared<ModInstaller>();
+    p.installer->window = p.ui->hwnd;
+  }
+  return *p.installer;
 }
 
-// A mod folder into the game's mods folder under name, merged into what is there.
-bool InstallFolder(Patches& p, const std::string& source, const std::string& name) {
-  if (name.empty()) return false;
-  bool copied = CopyFolder(source, ModsFolder(p) + "\\" + name, false);
-  return Register(p, name) && copied;
+void SetLabel(Patches& p, std::string_view text) { SetText(p.ui->Ctl(mw::标签8), ShowText(std::string(text))); }
+
+// The worker: one drop after the other until the program closes. It touches no window;
+// each result is posted to the main window.
+void WorkerLoop(ModInstaller* in) {
+  for (;;) {
+    ModJob job;
+    {
+      std::unique_lock<std::mutex> l(in->lock);
+      in->wake.wait(l, [&] { return in->quit || !in->jobs.empty(); });
+      if (in->quit) return;
+      job = std::move(in->jobs.front());
+      in->jobs.pop_front();
+    }
+    ModJobResult result = RunModJob(job, in->stop);
+    {
+      std::lock_guard<std::mutex> l(in->lock);
+      if (in->quit) return;
+      in->results.push_back(std::move(result));
+    }
+    PostMessageW(in->window, WM_APP_MOD_INSTALLED, 0, 0);
+  }
 }
 
-// Every folder lying directly in the temp folder is a mod; loose files are not.
-bool InstallTempContent(Patches& p, const std::string& temp) {
-  bool all = true;
-  ForEachFound(W(temp) + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    std::string name;
-    if (!ExactGbk(fd.cFileName, name) || !InstallFolder(p, temp + "\\" + name, name)) all = false;
-    return true;
-  });
-  return all;
+void Show(Patches& p, const ModJobResult& r) {
+  SetLabel(p, DropResultText(r.failed, r.several, r.installedAny));
+  p.ui->SetTimerInterval(kDropCaptionReset, kDropCaptionResetMs);
+  if (!r.unreadable.empty()) ReadFailed(r.unreadable);
+  if (!r.unwritable.empty()) WriteFailed(kDropFailed, r.unwritable);
+  if (!r.problems.empty()) {
+    // The texts follow the interface; the paths stay as they are.
+    std::string text;
+    for (const auto& [what, item] : r.problems)
+      text += (text.empty() ? "" : "\r\n\r\n") + ShowText(std::string(what)) + "\r\n" + item;
+    Error(text);
+  }
 }
 
-// rar.exe when WinRAR is installed (its outcome is WinRAR's own), else libarchive.
-bool ExtractRar(Patches& p, const std::string& archive, const std::string& temp) {
-  if (p.rarPath.empty()) return UnrarTo(archive, temp);
-  std::wstring line = W(RarCommandLine(p.rarPath, archive, temp));
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return true;
-  Handle process(pi.hProcess), thread(pi.hThread);
-  WaitForSingleObject(process.get(), INFINITE);
-  return true;
+void ShowResults(Patches& p) {
+  ModInstaller& in = Installer(p);
+  // A message box of an earlier result runs this again from its own loop: the first call
+  // shows the rest once the box is closed.
+  if (in.showing) return;
+  in.showing = true;
+  for (;;) {
+    ModJobResult r;
+    {
+      std::lock_guard<std::mutex> l(in.lock);
+      if (in.results.empty()) break;
+      r = std::move(in.results.front());
+      in.results.pop_front();
+    }
+    --in.outstanding;
+    Show(p, r);
+  }
+  in.showing = false;
 }
 
 }  // namespace
@@ -79,42 +141,48 @@ void DropFiles(Patches& p, const std::string& list, bool refused) {
     if (game::EnsureGameRoot(*p.game)) p.game->gameSeen = false;
     return;
   }
-  p.ui->SetTimerInterval(kDropCaptionReset, 0);
-  std::string temp = WithoutBackslash(p.modsTemp);
-  CreateDir(temp);
-  CreateDir(ModsFolder(p));
-  if (!FileExists(ModSettingsFile(p))) WriteScript(ModSettingsFile(p), "");
-
+  ModInstaller& in = Installer(p);
   DroppedList dropped = SplitDroppedList(list);
-  bool failed = refused;
-  for (const std::string& item : dropped.items) {
-    if (IsFolderItem(GetFileAttributesW(W(item).c_str()))) {
-      if (!InstallFolder(p, item, ModFolderName(item))) failed = true;
-      continue;
-    }
-    switch (ArchiveKindOf(item)) {
-      case ArchiveKind::kRar:
-        if (!ExtractRar(p, item, temp)) failed = true;
-        break;
-      case ArchiveKind::kZip:
-        if (!UnzipTo(item, temp)) failed = true;
-        break;
-      case ArchiveKind::kNone:
-        break;
-    }
+  ModJob job{dropped.items, dropped.several, refused, p.game->gameRoot, WithoutBackslash(p.modsTemp), p.rarPath};
+  p.ui->SetTimerInterval(kDropCaptionReset, 0);
+  SetLabel(p, kDropWorking);
+  {
+    std::lock_guard<std::mutex> l(in.lock);
+    if (in.quit) return;
+    in.jobs.push_back(std::move(job));
   }
-  // Once, after the last item of whatever kind: what every archive left is installed.
-  if (!InstallTempContent(p, temp)) failed = true;
+  ++in.outstanding;
+  in.wake.notify_one();
+  if (!in.worker.joinable()) in.worker = std::thread(WorkerLoop, &in);
+}
 
-  for (std::string_view leftover : kTempLeftovers) RemoveFile(temp + "\\" + std::string(leftover));
-  RemoveTree(temp);
+void TakeDrop(Patches& p, const std::string& list, bool refused) {
+  Installer(p).dropped.emplace_back(list, refused);
+  PostMessageW(p.ui->hwnd, WM_APP_MOD_DROPPED, 0, 0);
+}
 
-  SetText(p.ui->Ctl(mw::标签8), ShowText(std::string(DropResultText(failed, dropped.several))));
-  p.ui->SetTimerInterval(kDropCaptionReset, kDropCaptionResetMs);
+void OnModMessage(Patches& p, UINT msg) {
+  ModInstaller& in = Installer(p);
+  if (msg == WM_APP_MOD_INSTALLED) {
+    ShowResults(p);
+    return;
+  }
+  while (!in.dropped.empty()) {
+    auto [list, refused] = std::move(in.dropped.front());
+    in.dropped.pop_front();
+    DropFiles(p, list, refused);
+  }
+}
+
+bool ModInstallBusy(const Patches& p) { return p.installer && p.installer->outstanding > 0; }
+
+void StopModInstalls(Patches& p) {
+  if (p.installer) p.installer->Stop();
 }
 
 void DropCaptionResetTick(Patches& p) {
-  SetText(p.ui->Ctl(mw::标签8), ShowText(std::string(kDropPrompt)));
+  // A drop still being installed shows that rather than the prompt.
+  SetLabel(p, ModInstallBusy(p) ? kDropWorking : kDropPrompt);
   p.ui->SetTimerInterval(kDropCaptionReset, 0);
 }
 

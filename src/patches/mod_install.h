@@ -1,18 +1,20 @@
 #pragma once
 // The mod installer: folders, zip and rar archives dropped on "MOD自动安装" go into the
-// game's mods folder and are registered in mods\modsettings.lua.
+// game's mods folder and are registered in mods\modsettings.lua. A drop is taken at once;
+// the install runs on a worker thread, one drop after the other, and its result comes
+// back to the UI thread as a message to the main window.
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "patches/patches.h"
 
 namespace lk::patches {
 
-// Unpacks every entry of the zip archive below destination (created when missing).
-// An entry whose name would leave destination fails the whole archive before anything
-// is written. False unless every entry was written.
-bool UnzipTo(const std::string& archive, const std::string& destination);
-// The same for RAR4 and RAR5 archives, without WinRAR. Links are not unpacked.
-bool UnrarTo(const std::string& archive, const std::string& destination);
+// Posted to the main window: a drop was taken (the drop area), an install ended (the worker).
+inline constexpr UINT WM_APP_MOD_DROPPED = WM_APP + 40;
+inline constexpr UINT WM_APP_MOD_INSTALLED = WM_APP + 41;
 
 // A path or name as GBK; false when some character has no GBK form (passed on, it would
 // name another file).
@@ -20,14 +22,33 @@ bool ExactGbk(const std::wstring& w, std::string& out);
 
 // The drop area's files-dropped event. list is the dropped-list text (one path, or each
 // path followed by CR LF); refused says that an item could not be passed as GBK text and
-// counts as failed.
+// counts as failed. Queues the install and shows that it is working.
 void DropFiles(Patches& p, const std::string& list, bool refused = false);
+// The drop area: the list is queued for DropFiles once the drop call has returned, so the
+// shell never waits on the installer (nor on the game-root question).
+void TakeDrop(Patches& p, const std::string& list, bool refused);
+// The main window's WM_APP_MOD_DROPPED and WM_APP_MOD_INSTALLED.
+void OnModMessage(Patches& p, UINT msg);
 void DropCaptionResetTick(Patches& p);
+// Drops queued or being installed whose result has not been shown yet.
+bool ModInstallBusy(const Patches& p);
 
 // Start-up steps and the closing step.
 void FindRarAtStart(Patches& p);        // rar.exe of WinRAR, from the registry
 void ModsTempAtStart(Patches& p);       // data folder + mods_tmp
 void DropTargetAtStart(Patches& p);     // the drop area accepts files and folders
 void RevokeDropTarget(Patches& p);      // before the main window goes
+// Before the main window goes: the running install puts back what it began, waiting
+// drops are forgotten, the worker ends.
+void StopModInstalls(Patches& p);
+
+// Tests: the free bytes of a folder's drive instead of the system's figure (nullptr: the
+// system's again).
+void SetFreeSpaceHookForTests(std::function<std::uint64_t(const std::string& folder)> hook);
+// Tests: how long rar.exe may run (0: the normal bound).
+void SetRarTimeoutForTests(DWORD ms);
+// Tests: called on the worker before each file of a mod is copied beside the mods
+// folder, with the flag that the closing program sets.
+void SetModCopyHookForTests(std::function<void(const std::string& file, const std::atomic<bool>& stopping)> hook);
 
 }  // namespace lk::patches

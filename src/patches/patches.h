@@ -3,12 +3,15 @@
 // change the game's own scripts under the game root.
 #include <ole2.h>
 
+#include <memory>
 #include <string>
 
 #include "base/main_surface.h"
 #include "game/game.h"
 
 namespace lk::patches {
+
+struct ModInstaller;  // the install queue and its worker (mod_install.cpp)
 
 struct Patches {
   MainSurface* ui = nullptr;
@@ -19,6 +22,7 @@ struct Patches {
   std::string rarPath;         // WinRAR's rar.exe, empty when it was not found
   std::string modsTemp;        // data folder + mods_tmp, where archives are unpacked
   IDropTarget* 拖放对象1 = nullptr;  // registered on the main window for "MOD自动安装"
+  std::shared_ptr<ModInstaller> installer;  // made at the first drop
 };
 
 // Buttons and timers of the patches subsystem; false when the id is not its own.

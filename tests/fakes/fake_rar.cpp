@@ -4,10 +4,12 @@
 // executable. For "x -y <archive> <destination>" it unpacks <archive>, which is not RAR
 // but a text of our own: one file a line, "relative\path=content" (the folders are made).
 // A line without "=" names a folder. Exit code 0 when everything was written, else 1.
+// Two lines of its own: "!exit N" ends it there with exit code N, "!hang" never ends.
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -52,9 +54,9 @@ bool MakeFolders(const std::wstring& path) {  // every folder of path, path incl
   }
 }
 
-bool Unpack(const std::wstring& archive, const std::wstring& dest) {
+int Unpack(const std::wstring& archive, const std::wstring& dest) {
   std::string text;
-  if (!ReadAll(archive, text) || !MakeFolders(dest)) return false;
+  if (!ReadAll(archive, text) || !MakeFolders(dest)) return 1;
   bool ok = true;
   size_t start = 0;
   while (start < text.size()) {
@@ -64,6 +66,8 @@ bool Unpack(const std::wstring& archive, const std::wstring& dest) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
+    if (line.rfind("!exit ", 0) == 0) return atoi(line.c_str() + 6);
+    if (line == "!hang") Sleep(INFINITE);
     size_t eq = line.find('=');
     std::wstring path = dest + L"\\" + Wide(line.substr(0, eq));
     if (eq == std::string::npos) {
@@ -85,7 +89,7 @@ bool Unpack(const std::wstring& archive, const std::wstring& dest) {
     ok = WriteFile(f, content.data(), (DWORD)content.size(), &n, nullptr) && ok;
     CloseHandle(f);
   }
-  return ok;
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -100,5 +104,5 @@ int wmain() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv || argc != 5 || std::wstring(argv[1]) != L"x" || std::wstring(argv[2]) != L"-y") return 2;
-  return Unpack(argv[3], argv[4]) ? 0 : 1;
+  return Unpack(argv[3], argv[4]);
 }

@@ -48,21 +48,39 @@ TEST(ModInstall, OnlyAPlainDirectoryIsAFolderItem) {
   for (auto& c : cases) EXPECT_EQ(IsFolderItem(c.attributes), c.folder) << std::hex << c.attributes;
 }
 
-TEST(ModInstall, ArchivesByLowerCaseExtension) {
+TEST(ModInstall, ArchivesByExtensionInAnyCase) {
   struct {
     std::string name;
     ArchiveKind kind;
+    std::string modName;  // when the archive's root holds modinfo.lua
   } cases[] = {
-      {"C:\\d\\mod.zip", ArchiveKind::kZip},
-      {"C:\\d\\mod.rar", ArchiveKind::kRar},
-      {"C:\\模組\\" + kTrail5C + ".zip", ArchiveKind::kZip},
-      {"C:\\d\\MOD.ZIP", ArchiveKind::kNone},
-      {"C:\\d\\mod.Rar", ArchiveKind::kNone},
-      {"C:\\d\\mod.zip.txt", ArchiveKind::kNone},
-      {"C:\\d\\modzip", ArchiveKind::kNone},
-      {"", ArchiveKind::kNone},
+      {"C:\\d\\mod.zip", ArchiveKind::kZip, "mod"},
+      {"C:\\d\\my mod.rar", ArchiveKind::kRar, "my mod"},
+      {"C:\\模組\\" + kTrail5C + ".zip", ArchiveKind::kZip, kTrail5C},
+      {"C:\\d\\MOD.ZIP", ArchiveKind::kZip, "MOD"},
+      {"C:\\d\\mod.Rar", ArchiveKind::kRar, "mod"},
+      {"C:\\d\\workshop-1.part1.rar", ArchiveKind::kRar, "workshop-1.part1"},
+      {"C:\\d\\.zip", ArchiveKind::kZip, ""},
+      {"C:\\d\\...zip", ArchiveKind::kZip, ""},
+      {"C:\\d\\mod.zip.txt", ArchiveKind::kNone, ""},
+      {"C:\\d\\modzip", ArchiveKind::kNone, ""},
+      {"zip", ArchiveKind::kNone, ""},
+      {"", ArchiveKind::kNone, ""},
   };
-  for (auto& c : cases) EXPECT_EQ(ArchiveKindOf(c.name), c.kind) << c.name;
+  for (auto& c : cases) {
+    EXPECT_EQ(ArchiveKindOf(c.name), c.kind) << c.name;
+    EXPECT_EQ(ArchiveModName(c.name), c.modName) << c.name;
+  }
+}
+
+TEST(ModInstall, RoomLeftKeepsAMarginAndSizesDoNotWrap) {
+  EXPECT_EQ(RoomLeft(0), 0u);
+  EXPECT_EQ(RoomLeft(kFreeSpaceMargin), 0u);
+  EXPECT_EQ(RoomLeft(kFreeSpaceMargin + 5), 5u);
+  EXPECT_EQ(AddSizes(1, 2), 3u);
+  // Stated sizes come from the archive: two huge ones must not add up to a small one.
+  EXPECT_EQ(AddSizes(UINT64_MAX - 1, 5), UINT64_MAX);
+  EXPECT_EQ(AddSizes(UINT64_MAX, UINT64_MAX), UINT64_MAX);
 }
 
 TEST(ModInstall, ModFolderNameIsTheLastPart) {
@@ -156,6 +174,10 @@ TEST(ModInstall, ResultText) {
   EXPECT_EQ(DropResultText(false, true), kDropDone);
   EXPECT_EQ(DropResultText(true, true), kDropSomeFailed);
   EXPECT_EQ(DropResultText(true, false), kDropFailed);
+  // Nothing installable is said so; a failure is said first.
+  EXPECT_EQ(DropResultText(false, false, false), kDropNothing);
+  EXPECT_EQ(DropResultText(false, true, false), kDropNothing);
+  EXPECT_EQ(DropResultText(true, false, false), kDropFailed);
 }
 
 }  // namespace

@@ -44,10 +44,27 @@ bool IsFolderItem(std::uint32_t attributes) {
 }
 
 ArchiveKind ArchiveKindOf(std::string_view item) {
-  if (item.ends_with(".rar")) return ArchiveKind::kRar;
-  if (item.ends_with(".zip")) return ArchiveKind::kZip;
+  // The dot is never a GBK trail byte, so the three letters after it are plain ASCII.
+  if (item.size() < 4) return ArchiveKind::kNone;
+  std::string_view ext = item.substr(item.size() - 4);
+  if (EqualsNoCase(ext, ".rar")) return ArchiveKind::kRar;
+  if (EqualsNoCase(ext, ".zip")) return ArchiveKind::kZip;
   return ArchiveKind::kNone;
 }
+
+std::string ArchiveModName(std::string_view archive) {
+  if (ArchiveKindOf(archive) == ArchiveKind::kNone) return {};
+  std::string name = ModFolderName(archive.substr(0, archive.size() - 4));
+  // A name of dots and blanks alone would be dropped or read as a parent by Windows.
+  if (name.find_first_not_of(". ") == std::string::npos) return {};
+  return name;
+}
+
+std::uint64_t RoomLeft(std::uint64_t freeBytes) {
+  return freeBytes > kFreeSpaceMargin ? freeBytes - kFreeSpaceMargin : 0;
+}
+
+std::uint64_t AddSizes(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 std::string ModFolderName(std::string_view path) {
   std::string parent, name;
@@ -114,9 +131,9 @@ std::string RarCommandLine(std::string_view rar, std::string_view archive, std::
   return line;
 }
 
-std::string_view DropResultText(bool extractFailed, bool several) {
-  if (!extractFailed) return kDropDone;
-  return several ? kDropSomeFailed : kDropFailed;
+std::string_view DropResultText(bool failed, bool several, bool installedAny) {
+  if (failed) return several ? kDropSomeFailed : kDropFailed;
+  return installedAny ? kDropDone : kDropNothing;
 }
 
 }  // namespace lk::patches

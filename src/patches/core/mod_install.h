@@ -13,14 +13,29 @@ namespace lk::patches {
 
 // Drop label texts (GBK).
 inline constexpr std::string_view kDropPrompt = "将需要添加的MOD拖入这里";
+inline constexpr std::string_view kDropWorking = "安装中..";
 inline constexpr std::string_view kDropDone = "安装完毕。";
 inline constexpr std::string_view kDropFailed = "安装失败。";
 inline constexpr std::string_view kDropSomeFailed = "部分MOD安装失败。";
+inline constexpr std::string_view kDropNothing = "没有找到可安装的MOD。";
+
+// Messages of a refused install; the item's path follows on the next line.
+inline constexpr std::string_view kNoSpaceText = "磁盘空间不足，无法安装:";
+inline constexpr std::string_view kOversizedText = "压缩包内的文件比它记录的大小更大，无法安装:";
+
+// A folder is a mod when it holds this file.
+inline constexpr std::string_view kModInfo = "modinfo.lua";
+
+// Space left free on a drive when unpacking or copying a mod, so a large mod never
+// fills the disk to the last byte.
+inline constexpr std::uint64_t kFreeSpaceMargin = 64ull << 20;
+// What may be written to a drive with that much free space.
+std::uint64_t RoomLeft(std::uint64_t freeBytes);
+// a + b, held at the largest value instead of wrapping (stated sizes come from archives).
+std::uint64_t AddSizes(std::uint64_t a, std::uint64_t b);
 
 inline constexpr std::string_view kRegistrationStart = "ModManager:AddMod(";
 inline constexpr std::string_view kRarExe = "rar.exe";
-// Left in the temp folder by some archives; deleted before the folder is removed.
-inline constexpr std::string_view kTempLeftovers[] = {"campres\\.gitattributes", "campres\\.gitignore"};
 
 // One dropped item is its full path; several are each followed by CR LF.
 struct DroppedList {
@@ -34,8 +49,11 @@ DroppedList SplitDroppedList(std::string_view text);
 bool IsFolderItem(std::uint32_t attributes);
 
 enum class ArchiveKind { kNone, kRar, kZip };
-// By the last four bytes, case-sensitive: ".rar" or ".zip" (".ZIP" is not an archive).
+// By the last four bytes in any case: ".rar" or ".zip" (".ZIP" too).
 ArchiveKind ArchiveKindOf(std::string_view item);
+// The mod name of an archive whose root holds modinfo.lua: its file name without the
+// extension ("C:\dl\MyMod.zip" -> "MyMod"). Empty when nothing usable is left.
+std::string ArchiveModName(std::string_view archive);
 
 // The mod folder name of a dropped folder: the part after the last backslash (GBK
 // aware). Empty when that is not a usable name ("", "." or "..").
@@ -75,7 +93,7 @@ std::string RarPathFromDefaultIcon(std::string_view value);
 // path with blanks is not tried piece by piece. Empty when rar is empty.
 std::string RarCommandLine(std::string_view rar, std::string_view archive, std::string_view destination);
 
-// The drop label after a drop.
-std::string_view DropResultText(bool extractFailed, bool several);
+// The drop label after a drop: a failure first, then whether anything was installed.
+std::string_view DropResultText(bool failed, bool several, bool installedAny = true);
 
 }  // namespace lk::patches
