@@ -8,12 +8,6 @@ namespace lk::patches {
 
 ReadStatus ReadScript(const std::string& path, std::string& text) { return ReadFileStatus(path, text); }
 
-std::string ReadScript(const std::string& path) {
-  std::string text;
-  ReadFileBytes(path, text);
-  return text;
-}
-
 bool ReadGameScript(const std::string& path, std::string& text) {
   ReadStatus st = ReadScript(path, text);
   if (st == ReadStatus::Unreadable) {

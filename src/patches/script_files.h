@@ -11,9 +11,6 @@ namespace lk::patches {
 // Whole file as bytes. A file held open by another program is not an empty one: the
 // caller decides what Missing and Unreadable mean for that file.
 [[nodiscard]] ReadStatus ReadScript(const std::string& path, std::string& text);
-// Older form: a missing or unreadable file reads as empty text. Only for files where
-// that cannot lead to a wrong write.
-std::string ReadScript(const std::string& path);
 // A game script this program changes (main.lua, gamelogic.lua): false, after telling the
 // player which file, when it cannot be read, or is missing or empty (then the folder is
 // not the game's scripts folder and writing would break the game).
