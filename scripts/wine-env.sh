@@ -81,11 +81,12 @@ lk_session() {
 }
 
 # lk_loopback_servers: the tests' web and mail servers (tests/fakes/loopback_servers.py), on
-# 127.0.0.1 only. Exports LK_TEST_HTTP and LK_TEST_SMTP ("127.0.0.1:<port>") and the mail
+# 127.0.0.1 only. Exports LK_TEST_HTTP, LK_TEST_SMTP, LK_TEST_SMTP_TLS (STARTTLS, self-signed)
+# and LK_TEST_SMTP_TLS_REFUSED (offers STARTTLS, refuses it) as "127.0.0.1:<port>", and the mail
 # login the SMTP server wants (LK_TEST_MAIL_ACCOUNT, LK_TEST_MAIL_PASSWORD); Wine hands them
 # on to the test programs. Stopped with the session.
 lk_loopback_servers() {
-  local dir="$PWD/build/loopback-$$" http smtp
+  local dir="$PWD/build/loopback-$$" http smtp smtp_tls smtp_tls_refused
   rm -rf "$dir"
   mkdir -p "$dir"
   LK_LOOPBACK_DIR="$dir"
@@ -102,12 +103,15 @@ lk_loopback_servers() {
   done
   http=$(sed -n 's/^HTTP=//p' "$dir/ports" 2>/dev/null)
   smtp=$(sed -n 's/^SMTP=//p' "$dir/ports" 2>/dev/null)
-  if [ -z "$http" ] || [ -z "$smtp" ]; then
+  smtp_tls=$(sed -n 's/^SMTP_TLS=//p' "$dir/ports" 2>/dev/null)
+  smtp_tls_refused=$(sed -n 's/^SMTP_TLS_REFUSED=//p' "$dir/ports" 2>/dev/null)
+  if [ -z "$http" ] || [ -z "$smtp" ] || [ -z "$smtp_tls" ] || [ -z "$smtp_tls_refused" ]; then
     echo "loopback servers did not start:" >&2
     cat "$dir/log" >&2
     return 1
   fi
   export LK_TEST_HTTP="127.0.0.1:$http" LK_TEST_SMTP="127.0.0.1:$smtp"
+  export LK_TEST_SMTP_TLS="127.0.0.1:$smtp_tls" LK_TEST_SMTP_TLS_REFUSED="127.0.0.1:$smtp_tls_refused"
 }
 
 lk_stop_loopback_servers() {

@@ -81,7 +81,7 @@ void OnSend(HWND window, Feedback& fb) {
   // The thread owns copies of the texts and only posts to the window, which may be gone
   // by the time it finishes.
   std::thread([window, text = std::move(text), contact = std::move(contact)] {
-    SendResult result;
+    SendResult result = SendResult::kFailed;
     switch (StartSend(Connected(), text)) {
       case SendStart::kOffline: result = SendResult::kOffline; break;
       case SendStart::kEmptyMessage: result = SendResult::kEmptyMessage; break;

@@ -1,6 +1,7 @@
 #include "online/mail.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <curl/curl.h>
 
@@ -13,6 +14,7 @@
 #include "online/core/feedback.h"
 #include "online/core/mime.h"
 #include "online/core/online_settings.h"
+#include "online/core/smtp_tls.h"
 #include "online/internet.h"
 
 namespace lk::online {
@@ -61,6 +63,79 @@ struct CurlFree {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+// The root certificates the system trusts (the current user's view, which takes in the
+// machine's), as PEM. Given them, curl builds and checks the server's chain with the
+// system's chain engine and then checks the host name itself; left without, it hands the
+// check to Schannel, and not every Schannel makes it (Wine's accepts any certificate).
+std::string SystemRootsPem() {
+  std::string pem;
+  HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
+  if (!store) return pem;
+  PCCERT_CONTEXT cert = nullptr;
+  while ((cert = CertEnumCertificatesInStore(store, cert))) {
+    DWORD n = 0;
+    const DWORD how = CRYPT_STRING_BASE64HEADER;
+    if (!CryptBinaryToStringA(cert->pbCertEncoded, cert->cbCertEncoded, how, nullptr, &n) || n == 0) continue;
+    std::string one(n, '\0');
+    if (!CryptBinaryToStringA(cert->pbCertEncoded, cert->cbCertEncoded, how, one.data(), &n)) continue;
+    one.resize(n);
+    pem += one;
+  }
+  CertCloseStore(store, 0);
+  return pem;
+}
+
+// Sees the server's replies and our commands go by; the login lines are not looked at.
+int Watch(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
+  auto* watch = static_cast<StartTlsWatch*>(userdata);
+  if (type == CURLINFO_HEADER_IN) watch->ServerLines(std::string_view(data, size));
+  if (type == CURLINFO_HEADER_OUT) watch->ClientLine(std::string_view(data, size));
+  return 0;
+}
+
+// One SMTP session. requireTls: STARTTLS or nothing (curl then never logs in without it).
+CURLcode SendOnce(const MailJob& job, bool requireTls, StartTlsWatch& watch) {
+  std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+  if (!curl) return CURLE_FAILED_INIT;
+  CURL* c = curl.get();
+  std::string url = "smtp://" + job.host + ":" + std::to_string(job.port) + "/" + LocalHostName();
+  std::string from = "<" + job.from + ">";
+  Upload upload{job.message};
+  curl_slist* rcpt = curl_slist_append(nullptr, ("<" + job.to + ">").c_str());
+  if (!rcpt) return CURLE_OUT_OF_MEMORY;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_USERNAME, job.account.c_str());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, job.password.c_str());
+  curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+  curl_easy_setopt(c, CURLOPT_USE_SSL, (long)(requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  // The certificate must lead to a root of the system's store and name the host. An
+  // unreachable revocation list does not block the mail; a revoked certificate does.
+  std::string roots;
+  if (job.verifyCertificate) {
+    roots = SystemRootsPem();
+    curl_blob blob{roots.data(), roots.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+  }
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, job.verifyCertificate ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, job.verifyCertificate ? 2L : 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_OPTIONS, (long)CURLSSLOPT_REVOKE_BEST_EFFORT);
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadPiece);
+  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, (curl_off_t)job.message.size());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, kMailTimeoutS);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Watch);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  CURLcode rc = curl_easy_perform(c);
+  curl_slist_free_all(rcpt);
+  return rc;
+}
+
 }  // namespace
 
 bool FeedbackMailJob(const std::string& text, const std::string& contact, MailJob& job) {
@@ -73,6 +148,7 @@ bool FeedbackMailJob(const std::string& text, const std::string& contact, MailJo
   job.port = server.port;
   job.from = address;
   job.to = address;
+  job.verifyCertificate = VerifyMailCertificate(Setting(kKeyMailVerifyCertificate));
   job.message = FeedbackMessage(text, contact, address, NowLocal(), UtcOffsetMinutes());
   return !job.message.empty();
 }
@@ -80,31 +156,17 @@ bool FeedbackMailJob(const std::string& text, const std::string& contact, MailJo
 bool SendMail(const MailJob& job) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
-  if (!curl) return false;
-  CURL* c = curl.get();
-  std::string url = "smtp://" + job.host + ":" + std::to_string(job.port) + "/" + LocalHostName();
-  std::string from = "<" + job.from + ">";
-  Upload upload{job.message};
-  curl_slist* rcpt = curl_slist_append(nullptr, ("<" + job.to + ">").c_str());
-  if (!rcpt) return false;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_USERNAME, job.account.c_str());
-  curl_easy_setopt(c, CURLOPT_PASSWORD, job.password.c_str());
-  curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
-  curl_easy_setopt(c, CURLOPT_USE_SSL, (long)CURLUSESSL_TRY);
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadPiece);
-  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, (curl_off_t)job.message.size());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, kMailTimeoutS);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  CURLcode rc = curl_easy_perform(c);
-  curl_slist_free_all(rcpt);
-  return rc == CURLE_OK;
+  // TLS first. A server that offered STARTTLS and then refused it, or whose handshake or
+  // certificate failed, gets no second try: the password never goes out in the clear to
+  // it. One that answered without offering STARTTLS gets the plain login.
+  StartTlsWatch watch;
+  CURLcode rc = SendOnce(job, true, watch);
+  if (rc == CURLE_OK) return true;
+  if ((rc == CURLE_USE_SSL_FAILED || rc == CURLE_REMOTE_ACCESS_DENIED) && watch.PlainRetryAllowed()) {
+    StartTlsWatch plain;
+    return SendOnce(job, false, plain) == CURLE_OK;
+  }
+  return false;
 }
 
 }  // namespace lk::online

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/main_surface.h"
@@ -10,7 +11,14 @@
 
 namespace lk::online {
 
+struct UpdateCheckJob;  // a check's worker state, shared with its thread
+
 struct Online {
+  Online() = default;
+  ~Online();  // ends a running check
+  Online(const Online&) = delete;
+  Online& operator=(const Online&) = delete;
+
   MainSurface* ui = nullptr;
 
   // The update button.
@@ -18,7 +26,11 @@ struct Online {
   int updateSteps = kSlideSteps;         // shared by the slide and the slide back
   std::string updateTag;                 // "Update" once a newer version was seen; never cleared
   std::string downloadAddress;           // of the last version block that offered one
-  bool fetching = false;                 // the page fetch lets window events run
+  bool fetching = false;                 // a check runs on its worker
+  // The whole check (probe and page) ends by then, whatever the server does; tests shorten it.
+  unsigned checkDeadlineMs = kCheckDeadlineMs;
+  std::shared_ptr<UpdateCheckJob> check;  // the running check
+  HWND checkWindow = nullptr;             // message-only: the worker's reports, the deadline
   // Hands a web address to the browser; tests replace it.
   std::function<void(const std::string&)> openInBrowser;
 

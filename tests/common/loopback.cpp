@@ -81,6 +81,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string LoopbackHttp() { return Env("LK_TEST_HTTP"); }
 std::string LoopbackSmtp() { return Env("LK_TEST_SMTP"); }
+std::string LoopbackSmtpTls() { return Env("LK_TEST_SMTP_TLS"); }
+std::string LoopbackSmtpTlsRefused() { return Env("LK_TEST_SMTP_TLS_REFUSED"); }
+std::string LoopbackSmtpCertificate() { return Exchange("GET", "/smtp-cert"); }
 std::string LoopbackMailAccount() { return Env("LK_TEST_MAIL_ACCOUNT"); }
 std::string LoopbackMailPassword() { return Env("LK_TEST_MAIL_PASSWORD"); }
 
@@ -143,6 +146,13 @@ std::string ReceivedMail::Body() const {
   std::string out;
   for (size_t i = 0; i + 1 < it->second.size(); i += 2)
     out += (char)std::strtoul(it->second.substr(i, 2).c_str(), nullptr, 16);
+  return out;
+}
+
+std::vector<std::string> LoginAttempts(const std::string& login) {
+  std::vector<std::string> out;
+  for (std::string& line : Lines(Exchange("GET", "/auth/" + Escape(login))))
+    if (!line.empty()) out.push_back(std::move(line));
   return out;
 }
 

@@ -11,6 +11,12 @@ namespace lk::testutil {
 // the servers were not started (the tests then fail, saying so).
 std::string LoopbackHttp();
 std::string LoopbackSmtp();
+// Mail servers that offer STARTTLS: with a self-signed certificate for the name
+// "localhost" (LoopbackSmtpCertificate, PEM), and one that answers 454 to it. Both take the login before TLS too, so a client that sends its
+// password in the clear is caught doing it.
+std::string LoopbackSmtpTls();
+std::string LoopbackSmtpTlsRefused();
+std::string LoopbackSmtpCertificate();
 std::string LoopbackMailAccount();
 std::string LoopbackMailPassword();
 
@@ -42,5 +48,10 @@ struct ReceivedMail {
   std::string Body() const;                           // the decoded body (from body-hex)
 };
 ReceivedMail LastMail(const std::string& recipient);
+
+// Every login attempt the mail servers saw with that login name, in order:
+// "<server> <mechanism> tls=yes|no password=right|wrong". The servers take the mail
+// account + "+" + any text, so a test can use a login name of its own.
+std::vector<std::string> LoginAttempts(const std::string& login);
 
 }  // namespace lk::testutil

@@ -56,6 +56,41 @@ TEST_F(OnlineE2E, CheckForUpdatesShowsTheAnswer) {
   EXPECT_TRUE(WaitFor([&] { return Text(button) == "检查更新"; }, 30000)) << Text(button);
 }
 
+// A caption read with a time limit, so a frozen window fails the test instead of holding it.
+bool TextWithin(HWND h, std::string& out) {
+  wchar_t buf[512] = {};
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 512, (LPARAM)buf, SMTO_ABORTIFHUNG, 5000, &got)) return false;
+  out = A(buf);
+  return true;
+}
+
+// An update page server that never answers, and one that sends a byte a second: the window
+// keeps answering while the check runs, and closing it ends the program although the
+// server would hold the fetch for ten minutes.
+TEST_F(OnlineE2E, AStuckUpdatePageNeitherFreezesTheWindowNorHoldsTheProgram) {
+  for (const char* mode : {"/silent", "/trickle"}) {
+    SCOPED_TRACE(mode);
+    SetOnline("UpdatePage", "http://" + LoopbackHttp() + mode);
+    HWND main = StartMain();
+    ASSERT_NE(main, nullptr);
+    HWND button = Control(main, mw::按钮_CHK);
+    Click(button);
+    std::string caption;
+    ASSERT_TRUE(WaitFor([&] { return TextWithin(button, caption) && caption == "-检查中-"; }, 30000)) << caption;
+    for (int i = 0; i < 5; ++i) {
+      DWORD_PTR r = 0;
+      EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r), 0u) << i;
+      Sleep(300);
+    }
+    ASSERT_TRUE(TextWithin(button, caption));
+    EXPECT_EQ(caption, "-检查中-");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit(10000));
+    app.Kill();
+  }
+}
+
 TEST_F(OnlineE2E, SuggestionFromTheFeedbackWindowArrives) {
   std::string address = UniqueToken("e2e-fb") + "@lk.test";
   SetOnline("MailServer", LoopbackSmtp());

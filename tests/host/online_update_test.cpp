@@ -173,6 +173,64 @@ TEST(UpdateCheck, UnusablePagesFailWithoutOfferingADownload) {
   }
 }
 
+TEST(UpdateCheck, FieldsAfterTheDownloadAddressAreIgnored) {
+  struct {
+    const char* name;
+    std::string body;
+    UpdateVerdict verdict;
+    std::string download;
+  } cases[] = {
+      {"newer, date and notes", Utf8(u8"@1.8#http://dl.example/?a=1&amp;b=2#2024-05-01#修复存档@@"),
+       UpdateVerdict::kNewerExists, "http://dl.example/?a=1&b=2"},
+      {"newer, empty extra fields", "@1.8#http://dl.example/###@@", UpdateVerdict::kNewerExists, "http://dl.example/"},
+      {"newer, an extra field with an address", "@1.8#http://dl.example/#file:///C:/x.exe@@",
+       UpdateVerdict::kNewerExists, "http://dl.example/"},
+      {"same, with notes", "@1.77#http://dl.example/#notes@@", UpdateVerdict::kUpToDate, ""},
+      {"older, with notes", "@1.70#http://dl.example/#notes@@", UpdateVerdict::kOwnIsNewer, ""},
+      {"extra fields in spans", "@<span>1.8</span>#<span>http://dl.example/</span>#<span>x</span>@@",
+       UpdateVerdict::kNewerExists, "http://dl.example/"},
+  };
+  for (auto& c : cases) {
+    UpdateAnswer a = CheckUpdatePage("1.77", c.body, IconvUtf8ToGbk);
+    EXPECT_EQ(a.verdict, c.verdict) << c.name;
+    EXPECT_EQ(a.downloadAddress, c.download) << c.name;
+    EXPECT_EQ(a.setUpdateTag, c.verdict == UpdateVerdict::kNewerExists) << c.name;
+  }
+}
+
+TEST(UpdateCheck, ALatestVersionThatIsNoNumberFails) {
+  // Each of these was once read by its leading number (or as infinity, or as an exponent)
+  // and could offer the download page.
+  for (const char* latest : {"1.8beta", "1.8 beta", "v1.8", "V2", "-1", "+2", "1e3", "1E3", "0x10", "1.8.1", "1..8",
+                             ".", "", " ", "inf", "nan", "1,8", "2 3", "9999999999999999999999999999999999999999999"}) {
+    for (const char* own : {"1.77", "Special"}) {
+      std::string page = std::string("@") + latest + "#http://dl.example/@@";
+      UpdateAnswer a = CheckUpdatePage(own, page, nullptr);
+      EXPECT_EQ(a.verdict, UpdateVerdict::kCheckFailed) << own << " / " << latest;
+      EXPECT_EQ(a.caption, kCaptionCheckFailed) << own << " / " << latest;
+      EXPECT_FALSE(a.setUpdateTag) << own << " / " << latest;
+      EXPECT_TRUE(a.downloadAddress.empty()) << own << " / " << latest;
+    }
+  }
+  // Full-width digits are no number either.
+  EXPECT_EQ(CheckUpdatePage("1.77", Utf8(u8"@２.０#http://dl.example/@@"), IconvUtf8ToGbk).verdict,
+            UpdateVerdict::kCheckFailed);
+  // Numbers written in other plain ways still count; blanks around them too.
+  struct {
+    const char* latest;
+    UpdateVerdict verdict;
+  } numbers[] = {
+      {"2", UpdateVerdict::kNewerExists},     {"1.8 ", UpdateVerdict::kNewerExists},
+      {" 1.8", UpdateVerdict::kNewerExists},  {"1.8\r\n", UpdateVerdict::kNewerExists},
+      {"01.80", UpdateVerdict::kNewerExists}, {"1.", UpdateVerdict::kOwnIsNewer},
+      {".9", UpdateVerdict::kOwnIsNewer},     {"0", UpdateVerdict::kOwnIsNewer},
+  };
+  for (auto& n : numbers) {
+    std::string page = std::string("@") + n.latest + "#http://dl.example/@@";
+    EXPECT_EQ(CheckUpdatePage("1.77", page, nullptr).verdict, n.verdict) << n.latest;
+  }
+}
+
 TEST(UpdateCheck, OnlyTheUpdateTagOpensTheDownloadPage) {
   EXPECT_EQ(ClickAction(kUpdateTag), UpdateClick::kOpenDownloadPage);
   for (const char* tag : {"", "update", "Update ", "Special"})

@@ -1,4 +1,9 @@
 // The feedback window on real controls, and its mail through the loopback SMTP server.
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <vector>
+
 #include "base/core/textconv.h"
 #include "base/settings.h"
 #include "base/uitask.h"
@@ -261,6 +266,117 @@ TEST_F(FeedbackTest, NothingIsSentWhenItCannotOrShouldNot) {
     DestroyWindow(w);
     if (*r.key) SetOnline(r.key, old);
   }
+}
+
+// "localhost:<port>" of a loopback server: the name its certificate is made out to.
+std::string ByName(const std::string& hostPort) { return "localhost" + hostPort.substr(hostPort.find(':')); }
+
+// Puts the loopback mail server's certificate among the current user's trusted roots while
+// it lives, as a real provider's certificate would be.
+class TrustedRoot {
+ public:
+  explicit TrustedRoot(const std::string& pem) {
+    DWORD n = 0;
+    if (!CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, nullptr, &n, nullptr, nullptr)) return;
+    std::vector<BYTE> der(n);
+    if (!CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, der.data(), &n, nullptr, nullptr)) return;
+    cert_ = CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), n);
+    added_ = cert_ && CertAddEncodedCertificateToSystemStoreW(L"ROOT", der.data(), n);
+  }
+  ~TrustedRoot() {
+    if (!cert_) return;
+    Remove();
+    CertFreeCertificateContext(cert_);
+  }
+  bool added() const { return added_; }
+  // Whether the system's root store holds it now.
+  bool Trusted() const {
+    HCERTSTORE s = CertOpenSystemStoreW(0, L"ROOT");
+    PCCERT_CONTEXT c = s ? CertFindCertificateInStore(s, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, cert_, nullptr)
+                         : nullptr;
+    if (c) CertFreeCertificateContext(c);
+    if (s) CertCloseStore(s, 0);
+    return c != nullptr;
+  }
+  void Remove() {
+    HCERTSTORE s = CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"ROOT");
+    if (!s) return;
+    if (PCCERT_CONTEXT c = CertFindCertificateInStore(s, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, cert_, nullptr))
+      CertDeleteCertificateFromStore(c);
+    CertCloseStore(s, 0);
+  }
+
+ private:
+  PCCERT_CONTEXT cert_ = nullptr;
+  bool added_ = false;
+};
+
+// Servers that offer STARTTLS: the certificate is checked unless online.ini says
+// MailVerifyCertificate=0, and the password never travels in the clear to them. The
+// loopback certificate is self-signed: no store vouches for it.
+class FeedbackTlsTest : public FeedbackTest {
+ protected:
+  struct Row {
+    const char* name;
+    std::string server;
+    const char* verify;  // MailVerifyCertificate; nullptr: not in online.ini
+    std::string caption;
+    std::string login;  // the one attempt the server saw; empty: none
+  };
+  void SetUp() override {
+    FeedbackTest::SetUp();
+    ASSERT_FALSE(LoopbackSmtpTls().empty()) << "no STARTTLS mail servers (scripts/wine-env.sh starts them)";
+  }
+  void TearDown() override {
+    SetVerify(nullptr);
+    FeedbackTest::TearDown();
+  }
+  static void SetVerify(const char* value) {
+    WritePrivateProfileStringW(L"Online", L"MailVerifyCertificate", value ? W(value).c_str() : nullptr,
+                               W(online::SettingsFile()).c_str());
+  }
+  void Check(const Row& r) {
+    SCOPED_TRACE(r.name);
+    NewAddress();
+    std::string login = LoopbackMailAccount() + "+" + UniqueToken("tls");
+    SetOnline("MailServer", r.server);
+    SetOnline("MailAccount", login);
+    SetVerify(r.verify);
+    HWND w = Open(false);
+    SetText(Item(w, fw::编辑框1), "over TLS");
+    EXPECT_EQ(SendAndWait(w), r.caption);
+    EXPECT_EQ(LastMail(address).found, r.caption == "发送成功");
+    std::vector<std::string> expected;
+    if (!r.login.empty()) expected.push_back(r.login);
+    EXPECT_EQ(LoginAttempts(login), expected);
+    DestroyWindow(w);
+  }
+};
+
+TEST_F(FeedbackTlsTest, UnvouchedCertificateOnlyWithTheCheckOff) {
+  Row rows[] = {
+      {"check by default", ByName(LoopbackSmtpTls()), nullptr, "发送失败", ""},
+      {"check on", ByName(LoopbackSmtpTls()), "1", "发送失败", ""},
+      {"check off", ByName(LoopbackSmtpTls()), "0", "发送成功", "SMTP_TLS LOGIN tls=yes password=right"},
+      {"check off, by address", LoopbackSmtpTls(), "0", "发送成功", "SMTP_TLS LOGIN tls=yes password=right"},
+      {"STARTTLS offered, then refused", LoopbackSmtpTlsRefused(), "0", "发送失败", ""},
+      {"STARTTLS offered, then refused, check on", LoopbackSmtpTlsRefused(), nullptr, "发送失败", ""},
+      // A server without STARTTLS still gets the plain login, as before.
+      {"no STARTTLS offered", LoopbackSmtp(), nullptr, "发送成功", "SMTP LOGIN tls=no password=right"},
+  };
+  for (const Row& r : rows) Check(r);
+}
+
+// Once the system trusts the certificate the mail goes, to the name it is made out to only.
+TEST_F(FeedbackTlsTest, CertificateTheSystemTrusts) {
+  TrustedRoot root(LoopbackSmtpCertificate());
+  ASSERT_TRUE(root.added());
+  ASSERT_TRUE(root.Trusted());
+  Check({"its name", ByName(LoopbackSmtpTls()), nullptr, "发送成功", "SMTP_TLS LOGIN tls=yes password=right"});
+  Check({"another name", LoopbackSmtpTls(), "1", "发送失败", ""});
+  root.Remove();
+  EXPECT_FALSE(root.Trusted());
+  Check({"trusted no more", ByName(LoopbackSmtpTls()), nullptr, "发送失败", ""});
 }
 
 TEST_F(FeedbackTest, SecondPressWhileSendingSendsNothing) {

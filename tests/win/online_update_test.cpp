@@ -1,7 +1,7 @@
 // The update button against the loopback web server: the request as it goes on the wire,
 // every answer of the button, the slide, the caption reset and the traditional script.
-#include <functional>
-#include <utility>
+#include <atomic>
+#include <thread>
 
 #include "base/core/textconv.h"
 #include "base/settings.h"
@@ -40,13 +40,16 @@ class UpdateCheckTest : public AppTest {
   // A fresh main window that checks against `page`; returns the page's token.
   std::string OpenWithPage(const std::string& page, const std::string& own = kVersionTag) {
     std::string token = UniqueToken("upd");
-    SetOnline("UpdatePage", page.empty() ? PageAddress(token) : ServePage(token, page));
+    OpenWithAddress(page.empty() ? PageAddress(token) : ServePage(token, page), own);
+    return token;
+  }
+  void OpenWithAddress(const std::string& address, const std::string& own = kVersionTag) {
+    SetOnline("UpdatePage", address);
     CloseMain();
     opened.clear();
     OpenMain();
     mw->online.ownVersion = own;
     mw->online.openInBrowser = [this](const std::string& a) { opened.push_back(a); };
-    return token;
   }
   HWND Button() { return mw->Ctl(mw::按钮_CHK); }
   std::string Caption() { return GetText(Button()); }
@@ -56,10 +59,16 @@ class UpdateCheckTest : public AppTest {
     MapWindowPoints(nullptr, mw->hwnd, (POINT*)&r, 2);
     return r.left;
   }
+  // Lets the window run until the check's worker has reported its answer.
+  void WaitForAnswer() {
+    for (DWORD start = GetTickCount(); mw->online.fetching && GetTickCount() - start < 120000;) WaitPumping(20);
+    ASSERT_FALSE(mw->online.fetching) << "the check never ended";
+  }
   // The slide tick by tick, the check, then the slide back until the button stands still.
   void RunCheck() {
     for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
     ASSERT_FALSE(mw->TimerRunning(kUpdateStepA));
+    WaitForAnswer();
     for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
     ASSERT_FALSE(mw->TimerRunning(kUpdateStepB));
   }
@@ -131,7 +140,9 @@ TEST_F(UpdateCheckTest, EveryAnswerOfTheButton) {
     EXPECT_EQ(Caption(), r.caption);
     EXPECT_EQ(mw->online.updateTag, r.offersDownload ? "Update" : "");
     EXPECT_EQ(mw->TimerRunning(kUpdateCheck), r.resets);
-    if (r.resets) EXPECT_EQ(mw->timerInterval[kUpdateCheck], 4000u);
+    if (r.resets) {
+      EXPECT_EQ(mw->timerInterval[kUpdateCheck], 4000u);
+    }
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(RecordedRequests(token).size(), 1u);
 
@@ -168,25 +179,11 @@ TEST_F(UpdateCheckTest, ButtonSlidesRightAndBackToWhereItStood) {
   }
   EXPECT_EQ(expected, left + 171);
   EXPECT_EQ(Caption(), "检查更新");
-  // Runs while the fetch lets window events through: the button says it is checking, and a
-  // click then starts nothing.
-  std::string during;
-  bool restarted = true;
-  std::function<void()> look = [&] {
-    during = Caption();
-    RunCommand(*mw, mw::按钮_CHK);
-    restarted = mw->TimerRunning(kUpdateStepA);
-  };
-  // A thread timer fires once the fetch lets window events run.
-  static std::function<void()>* pending;
-  pending = &look;
-  SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (auto* fn = std::exchange(pending, nullptr)) (*fn)();
-  });
-  RunTimer(*mw, kUpdateStepA);  // the check itself
-  EXPECT_EQ(during, "-检查中-");
-  EXPECT_FALSE(restarted);
+  RunTimer(*mw, kUpdateStepA);  // the check itself: handed to a worker
+  EXPECT_TRUE(mw->online.fetching);
+  RunCommand(*mw, mw::按钮_CHK);  // a click while it runs starts nothing
+  EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
+  WaitForAnswer();
   EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
   EXPECT_EQ(Caption(), "v1.77 / v1.77\r\n已是最新版本");
   for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
@@ -205,6 +202,74 @@ TEST_F(UpdateCheckTest, ButtonSlidesRightAndBackToWhereItStood) {
   }
   EXPECT_EQ(ButtonLeft(), left);
   EXPECT_EQ(mw->online.updateSteps, 19);
+}
+
+// Servers that hold the check: the window keeps answering, shows that it checks, and the
+// whole check ends at its deadline however the server behaves.
+TEST_F(UpdateCheckTest, StuckServersEndAtTheDeadline) {
+  const std::string base = "http://" + LoopbackHttp();
+  struct {
+    const char* name;
+    std::string probe, page;
+    bool pageStarted;     // the probe answered: "-检查中-" shows
+    std::string caption;  // at the deadline
+  } rows[] = {
+      {"page never answers", ProbeAddress(), base + "/silent", true, "检查失败"},
+      // Its body holds a whole version block: a page cut short still offers nothing.
+      {"page sends a byte a second", ProbeAddress(), base + "/trickle", true, "检查失败"},
+      {"probe never answers", base + "/silent", base + "/trickle", false, "未联网"},
+  };
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    OpenWithAddress(r.page);
+    SetOnline("ProbeAddress", r.probe);
+    mw->online.checkDeadlineMs = 6000;
+    RunCommand(*mw, mw::按钮_CHK);
+    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
+    // The tick came back at once; the worker reports later.
+    ASSERT_TRUE(mw->online.fetching);
+    EXPECT_EQ(Caption(), "检查更新");
+    if (r.pageStarted) {
+      while (mw->online.fetching && Caption() != "-检查中-") WaitPumping(20);
+      EXPECT_EQ(Caption(), "-检查中-");
+    }
+    // Another thread reaches the window while the check runs.
+    std::atomic<int> answered{0}, asked{0};
+    std::thread other([&] {
+      for (int i = 0; i < 5; ++i, Sleep(100)) {
+        DWORD_PTR res = 0;
+        ++asked;
+        if (SendMessageTimeoutW(mw->hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &res)) ++answered;
+      }
+    });
+    while (asked < 5) WaitPumping(20);
+    other.join();
+    EXPECT_EQ(answered, 5);
+    WaitForAnswer();
+    EXPECT_EQ(Caption(), r.caption);
+    EXPECT_EQ(mw->online.updateTag, "");
+    EXPECT_TRUE(mw->TimerRunning(kUpdateStepB));
+    for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
+  }
+  SetOnline("ProbeAddress", ProbeAddress());
+}
+
+// Closing the window while the worker still waits on a server ends the check; what the
+// worker does afterwards reaches nothing, and the next window checks as usual.
+TEST_F(UpdateCheckTest, ClosingTheWindowDuringACheck) {
+  for (const char* mode : {"/silent", "/trickle"}) {
+    SCOPED_TRACE(mode);
+    OpenWithAddress("http://" + LoopbackHttp() + mode);
+    RunCommand(*mw, mw::按钮_CHK);
+    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
+    for (DWORD start = GetTickCount(); Caption() != "-检查中-" && GetTickCount() - start < 30000;) WaitPumping(20);
+    ASSERT_EQ(Caption(), "-检查中-");
+    CloseMain();
+    WaitPumping(500);
+  }
+  OpenWithPage("@1.8#http://dl.example/@@");
+  ClickAndCheck();
+  EXPECT_EQ(Caption(), "v1.77 / v1.8\r\n再次点击\r\n以进入下载页");
 }
 
 TEST_F(UpdateCheckTest, CaptionReturnsAfterTheUpToDateAnswer) {

@@ -27,6 +27,8 @@ std::string SettingOr(std::string_view stored, std::string_view fallback) {
   return std::string(stored.empty() ? fallback : stored);
 }
 
+bool VerifyMailCertificate(std::string_view stored) { return Trim(stored) != "0"; }
+
 MailServer ParseMailServer(std::string_view text) {
   MailServer m;
   text = Trim(text);

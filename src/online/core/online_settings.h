@@ -17,6 +17,9 @@ inline constexpr std::string_view kKeyMailServer = "MailServer";  // host, optio
 inline constexpr std::string_view kKeyMailAccount = "MailAccount";
 inline constexpr std::string_view kKeyMailPassword = "MailPassword";
 inline constexpr std::string_view kKeyFeedbackAddress = "FeedbackAddress";
+// "0" for a mail server whose certificate no store vouches for (its own); anything else,
+// missing included, verifies it.
+inline constexpr std::string_view kKeyMailVerifyCertificate = "MailVerifyCertificate";
 
 // Built-in values for a missing or empty key. The maker's own addresses sit under the
 // reserved .example domain, so a build without online.ini reaches no stranger's server;
@@ -32,6 +35,9 @@ inline constexpr int kDefaultSmtpPort = 25;
 
 // The stored value, or `fallback` when the key is missing (read as empty).
 std::string SettingOr(std::string_view stored, std::string_view fallback);
+
+// True unless the stored MailVerifyCertificate value is "0" (blanks around it ignored).
+bool VerifyMailCertificate(std::string_view stored);
 
 struct MailServer {
   bool ok = false;

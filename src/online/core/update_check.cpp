@@ -76,18 +76,26 @@ bool IsHostChar(char c) {
          c == '-' || c == '_';
 }
 
-// A version text read as a 32-bit number the way the button always did: leading blanks,
-// then the longest number; false when there is no number or it is not finite.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A version text as a 32-bit number: digits with at most one decimal point, blanks around
+// allowed. Anything else ("1.8beta", "v1.8", "-1", "1e3", "inf", "0x10") is no version.
 bool VersionNumber(std::string_view s, float& out) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  if (i < s.size() && s[i] == '+') ++i;
-  const char* first = s.data() + i;
-  const char* last = s.data() + s.size();
-  if (first == last || !(*first == '-' || *first == '.' || (*first >= '0' && *first <= '9'))) return false;
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  int digits = 0, points = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++points;
+    else
+      return false;
+  }
+  if (digits == 0 || points > 1) return false;
   float v = 0;
-  auto r = std::from_chars(first, last, v, std::chars_format::general);
-  if (r.ec != std::errc() || !std::isfinite(v)) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

@@ -32,7 +32,10 @@ inline constexpr std::string_view kAcceptHeader =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 inline constexpr std::string_view kAcceptLanguageHeader = "Accept-Language: zh-cn\r\n";
-inline constexpr int kFetchTimeoutMs = 18000;
+inline constexpr int kFetchTimeoutMs = 18000;  // each of connect, send and receive
+// The time-outs above are per call; a server that sends a byte a second never lets one run
+// out. The whole check (probe and page) fails after this, whatever the server does.
+inline constexpr unsigned kCheckDeadlineMs = 30000;
 inline constexpr int kReadPieceBytes = 512;
 
 // Host, port and path of a page address.
