@@ -169,7 +169,7 @@ enum Timer : int {
   kBackupCooldown = 2,     // one-second lock after a backup
   kTimedBackup = 3,        // counts to the next automatic backup
   kAutoClick = 4,          // posts a click to the game
-  kUpdateCheck = 7,        // "检查更新": puts the button's caption back after a while
+  kUpdateCaptionReset = 7,  // "检查更新": puts the button's caption back after a while
   kScriptFadeIn = 8,       // the interface script: brightening after the change
   kRestoreCountdown = 9,   // arm-then-confirm of "读取选中备份"
   kDeleteCountdown = 10,   // arm-then-confirm of "删除选中备份"
@@ -178,8 +178,8 @@ enum Timer : int {
   kPanelSlideOut = 13,     // the transparency panel slides away
   kSlotNoticeGrow = 14,    // the one-key save's "更换成功。" label grows
   kDropCaptionReset = 15,  // the mod drop area's label goes back to its prompt
-  kUpdateStepA = 16,       // "检查更新": the button moves aside, then the check runs
-  kUpdateStepB = 17,       // "检查更新": the button moves back
+  kUpdateSlideOut = 16,    // "检查更新": the button moves aside, then the check starts
+  kUpdateSlideBack = 17,   // "检查更新": the button moves back with the answer
   kScriptFadeOut = 18,     // the interface script: dimming before the change
   kSlotNoticeShrink = 19,  // the one-key save's label shrinks again
   kTimerCount = 20

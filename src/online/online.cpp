@@ -21,9 +21,9 @@ bool OnCommand(Online& o, int id, int notify) {
 
 bool OnTimer(Online& o, int id) {
   switch (id) {
-    case kUpdateStepA: OnCheckTick(o); return true;
-    case kUpdateStepB: OnSlideBackTick(o); return true;
-    case kUpdateCheck: OnCaptionResetTick(o); return true;
+    case kUpdateSlideOut: OnCheckTick(o); return true;
+    case kUpdateSlideBack: OnSlideBackTick(o); return true;
+    case kUpdateCaptionReset: OnCaptionResetTick(o); return true;
   }
   return false;
 }

@@ -49,7 +49,7 @@ void FinishCheck(Online& o, const std::string& caption) {
   if (o.checkWindow) KillTimer(o.checkWindow, kDeadlineTimer);
   o.check.reset();
   o.fetching = false;
-  o.ui->SetTimerInterval(kUpdateStepB, 1);
+  o.ui->SetTimerInterval(kUpdateSlideBack, 1);
   SetText(Button(o), ShowText(caption));
 }
 
@@ -58,7 +58,7 @@ void ApplyAnswer(Online& o, const UpdateAnswer& answer) {
     o.updateTag = kUpdateTag;
     o.downloadAddress = answer.downloadAddress;
   }
-  if (answer.startCaptionReset) o.ui->SetTimerInterval(kUpdateCheck, kCaptionResetMs);
+  if (answer.startCaptionReset) o.ui->SetTimerInterval(kUpdateCaptionReset, kCaptionResetMs);
   FinishCheck(o, answer.caption);
 }
 
@@ -174,15 +174,15 @@ void UpdateStepsAtStart(Online& o) { o.updateSteps = kSlideSteps; }
 
 void OnUpdateClick(Online& o) {
   SetFocus(o.ui->Ctl(mw::按钮6));
-  o.ui->SetTimerInterval(kUpdateCheck, 0);
+  o.ui->SetTimerInterval(kUpdateCaptionReset, 0);
   if (ClickAction(o.updateTag) == UpdateClick::kOpenDownloadPage) {
     OpenDownloadPage(o);
     return;
   }
   // A second check while the button is still moving or fetching would leave it off its
   // place (both slides share one counter) or run two checks at once.
-  if (o.fetching || o.ui->TimerRunning(kUpdateStepA) || o.ui->TimerRunning(kUpdateStepB)) return;
-  o.ui->SetTimerInterval(kUpdateStepA, 1);
+  if (o.fetching || o.ui->TimerRunning(kUpdateSlideOut) || o.ui->TimerRunning(kUpdateSlideBack)) return;
+  o.ui->SetTimerInterval(kUpdateSlideOut, 1);
 }
 
 void OnCheckTick(Online& o) {
@@ -191,7 +191,7 @@ void OnCheckTick(Online& o) {
     SlideBy(o, o.updateSteps);
     return;
   }
-  o.ui->SetTimerInterval(kUpdateStepA, 0);
+  o.ui->SetTimerInterval(kUpdateSlideOut, 0);
   o.updateSteps = kSlideSteps;
   if (!StartCheck(o)) ApplyAnswer(o, CheckUpdatePage(o.ownVersion, "", Utf8ToGbkText));
 }
@@ -202,13 +202,13 @@ void OnSlideBackTick(Online& o) {
     SlideBy(o, -o.updateSteps);
   }
   if (o.updateSteps == 0) {
-    o.ui->SetTimerInterval(kUpdateStepB, 0);
+    o.ui->SetTimerInterval(kUpdateSlideBack, 0);
     o.updateSteps = kSlideSteps;
   }
 }
 
 void OnCaptionResetTick(Online& o) {
-  o.ui->SetTimerInterval(kUpdateCheck, 0);
+  o.ui->SetTimerInterval(kUpdateCaptionReset, 0);
   HWND button = Button(o);
   std::string caption = GetText(button);
   if (caption != kCaptionIdle) caption = kCaptionIdle;

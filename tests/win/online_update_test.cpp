@@ -66,15 +66,15 @@ class UpdateCheckTest : public AppTest {
   }
   // The slide tick by tick, the check, then the slide back until the button stands still.
   void RunCheck() {
-    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
-    ASSERT_FALSE(mw->TimerRunning(kUpdateStepA));
+    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateSlideOut); ++i) RunTimer(*mw, kUpdateSlideOut);
+    ASSERT_FALSE(mw->TimerRunning(kUpdateSlideOut));
     WaitForAnswer();
-    for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
-    ASSERT_FALSE(mw->TimerRunning(kUpdateStepB));
+    for (int i = 0; i < 40 && mw->TimerRunning(kUpdateSlideBack); ++i) RunTimer(*mw, kUpdateSlideBack);
+    ASSERT_FALSE(mw->TimerRunning(kUpdateSlideBack));
   }
   void ClickAndCheck() {
     RunCommand(*mw, mw::按钮_CHK);
-    ASSERT_TRUE(mw->TimerRunning(kUpdateStepA));
+    ASSERT_TRUE(mw->TimerRunning(kUpdateSlideOut));
     RunCheck();
   }
 
@@ -139,9 +139,9 @@ TEST_F(UpdateCheckTest, EveryAnswerOfTheButton) {
     ClickAndCheck();
     EXPECT_EQ(Caption(), r.caption);
     EXPECT_EQ(mw->online.updateTag, r.offersDownload ? "Update" : "");
-    EXPECT_EQ(mw->TimerRunning(kUpdateCheck), r.resets);
+    EXPECT_EQ(mw->TimerRunning(kUpdateCaptionReset), r.resets);
     if (r.resets) {
-      EXPECT_EQ(mw->timerInterval[kUpdateCheck], 4000u);
+      EXPECT_EQ(mw->timerInterval[kUpdateCaptionReset], 4000u);
     }
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(RecordedRequests(token).size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(UpdateCheckTest, EveryAnswerOfTheButton) {
     RunCommand(*mw, mw::按钮_CHK);
     if (r.offersDownload) {
       // Opens the page, fetches nothing, and the tag stays: the next click opens it again.
-      EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
+      EXPECT_FALSE(mw->TimerRunning(kUpdateSlideOut));
       ASSERT_EQ(opened.size(), 1u);
       EXPECT_EQ(opened[0], r.download);
       RunCommand(*mw, mw::按钮_CHK);
@@ -157,8 +157,8 @@ TEST_F(UpdateCheckTest, EveryAnswerOfTheButton) {
       EXPECT_EQ(mw->online.updateTag, "Update");
       EXPECT_EQ(Caption(), r.caption);
     } else {
-      EXPECT_TRUE(mw->TimerRunning(kUpdateStepA));
-      EXPECT_FALSE(mw->TimerRunning(kUpdateCheck));  // a click stops the caption reset
+      EXPECT_TRUE(mw->TimerRunning(kUpdateSlideOut));
+      EXPECT_FALSE(mw->TimerRunning(kUpdateCaptionReset));  // a click stops the caption reset
       RunCheck();
       EXPECT_TRUE(opened.empty());
     }
@@ -172,28 +172,28 @@ TEST_F(UpdateCheckTest, ButtonSlidesRightAndBackToWhereItStood) {
   RunCommand(*mw, mw::按钮_CHK);
   int expected = left;
   for (int step = 18; step >= 0; --step) {
-    RunTimer(*mw, kUpdateStepA);
+    RunTimer(*mw, kUpdateSlideOut);
     expected += step;
     ASSERT_EQ(ButtonLeft(), expected) << "step " << step;
     if (step == 9) RunCommand(*mw, mw::按钮_CHK);  // a click while moving changes nothing
   }
   EXPECT_EQ(expected, left + 171);
   EXPECT_EQ(Caption(), "检查更新");
-  RunTimer(*mw, kUpdateStepA);  // the check itself: handed to a worker
+  RunTimer(*mw, kUpdateSlideOut);  // the check itself: handed to a worker
   EXPECT_TRUE(mw->online.fetching);
   RunCommand(*mw, mw::按钮_CHK);  // a click while it runs starts nothing
-  EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
+  EXPECT_FALSE(mw->TimerRunning(kUpdateSlideOut));
   WaitForAnswer();
-  EXPECT_FALSE(mw->TimerRunning(kUpdateStepA));
+  EXPECT_FALSE(mw->TimerRunning(kUpdateSlideOut));
   EXPECT_EQ(Caption(), "v1.77 / v1.77\r\n已是最新版本");
-  for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
-  EXPECT_FALSE(mw->TimerRunning(kUpdateStepB));
+  for (int i = 0; i < 40 && mw->TimerRunning(kUpdateSlideBack); ++i) RunTimer(*mw, kUpdateSlideBack);
+  EXPECT_FALSE(mw->TimerRunning(kUpdateSlideBack));
   EXPECT_EQ(ButtonLeft(), left);
   EXPECT_EQ(mw->online.updateSteps, 19);
 
   // The slide back alone, tick by tick: 18, 17, ... 0 pixels to the left.
   MoveControlsBy(mw->hwnd, {mw::按钮_CHK}, 171, 0);
-  mw->SetTimerInterval(kUpdateStepB, 0);  // ticks by hand only
+  mw->SetTimerInterval(kUpdateSlideBack, 0);  // ticks by hand only
   expected = left + 171;
   for (int step = 18; step >= 0; --step) {
     online::OnSlideBackTick(mw->online);
@@ -225,7 +225,7 @@ TEST_F(UpdateCheckTest, StuckServersEndAtTheDeadline) {
     SetOnline("ProbeAddress", r.probe);
     mw->online.checkDeadlineMs = 6000;
     RunCommand(*mw, mw::按钮_CHK);
-    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
+    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateSlideOut); ++i) RunTimer(*mw, kUpdateSlideOut);
     // The tick came back at once; the worker reports later.
     ASSERT_TRUE(mw->online.fetching);
     EXPECT_EQ(Caption(), "检查更新");
@@ -248,8 +248,8 @@ TEST_F(UpdateCheckTest, StuckServersEndAtTheDeadline) {
     WaitForAnswer();
     EXPECT_EQ(Caption(), r.caption);
     EXPECT_EQ(mw->online.updateTag, "");
-    EXPECT_TRUE(mw->TimerRunning(kUpdateStepB));
-    for (int i = 0; i < 40 && mw->TimerRunning(kUpdateStepB); ++i) RunTimer(*mw, kUpdateStepB);
+    EXPECT_TRUE(mw->TimerRunning(kUpdateSlideBack));
+    for (int i = 0; i < 40 && mw->TimerRunning(kUpdateSlideBack); ++i) RunTimer(*mw, kUpdateSlideBack);
   }
   SetOnline("ProbeAddress", ProbeAddress());
 }
@@ -261,7 +261,7 @@ TEST_F(UpdateCheckTest, ClosingTheWindowDuringACheck) {
     SCOPED_TRACE(mode);
     OpenWithAddress("http://" + LoopbackHttp() + mode);
     RunCommand(*mw, mw::按钮_CHK);
-    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateStepA); ++i) RunTimer(*mw, kUpdateStepA);
+    for (int i = 0; i < 20 && mw->TimerRunning(kUpdateSlideOut); ++i) RunTimer(*mw, kUpdateSlideOut);
     for (DWORD start = GetTickCount(); Caption() != "-检查中-" && GetTickCount() - start < 30000;) WaitPumping(20);
     ASSERT_EQ(Caption(), "-检查中-");
     CloseMain();
@@ -275,10 +275,10 @@ TEST_F(UpdateCheckTest, ClosingTheWindowDuringACheck) {
 TEST_F(UpdateCheckTest, CaptionReturnsAfterTheUpToDateAnswer) {
   OpenWithPage("@1.77@@");
   ClickAndCheck();
-  ASSERT_EQ(mw->timerInterval[kUpdateCheck], 4000u);
-  RunTimer(*mw, kUpdateCheck);
+  ASSERT_EQ(mw->timerInterval[kUpdateCaptionReset], 4000u);
+  RunTimer(*mw, kUpdateCaptionReset);
   EXPECT_EQ(Caption(), "检查更新");
-  EXPECT_FALSE(mw->TimerRunning(kUpdateCheck));
+  EXPECT_FALSE(mw->TimerRunning(kUpdateCaptionReset));
 }
 
 TEST_F(UpdateCheckTest, OfflineFetchesNothing) {
@@ -288,7 +288,7 @@ TEST_F(UpdateCheckTest, OfflineFetchesNothing) {
   EXPECT_EQ(Caption(), "未联网");
   EXPECT_TRUE(RecordedRequests(token).empty());
   EXPECT_EQ(mw->online.updateTag, "");
-  EXPECT_FALSE(mw->TimerRunning(kUpdateCheck));
+  EXPECT_FALSE(mw->TimerRunning(kUpdateCaptionReset));
 }
 
 TEST_F(UpdateCheckTest, CaptionsInTheTraditionalInterface) {
@@ -316,7 +316,7 @@ TEST_F(UpdateCheckTest, CaptionsInTheTraditionalInterface) {
   }
   OpenWithPage("@1.77@@");
   ClickAndCheck();
-  RunTimer(*mw, kUpdateCheck);
+  RunTimer(*mw, kUpdateCaptionReset);
   EXPECT_EQ(Caption(), "檢查更新");
 }
 
