@@ -55,6 +55,11 @@ void RunModal(HWND owner, HWND dialog, HWND focus) {
   if (IsWindowVisible(owner)) SetActiveWindow(owner);
 }
 
+void CloseModal(HWND window) {
+  if (HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
+  DestroyWindow(window);
+}
+
 void CaretToEnd(HWND edit) {
   int len = GetWindowTextLengthW(edit);
   SendMessageW(edit, EM_SETSEL, len, len);

@@ -5,7 +5,6 @@
 
 #include "base/core/gbk.h"
 #include "base/handles.h"
-#include "base/uitask.h"
 #include "base/wintext.h"
 
 namespace lk {
@@ -176,7 +175,7 @@ bool IsSameOrInside(const std::wstring& child, const std::wstring& parent) {
 
 void SetCopyHookForTests(std::function<void(const std::string&)> hook) { g_copyHook = std::move(hook); }
 
-bool CopyFolder(const std::string& source, const std::string& target, bool processEvents) {
+bool CopyFolder(const std::string& source, const std::string& target) {
   std::wstring src = W(source), dst = W(target);
   if (src.empty() || dst.empty()) return false;
   if (!IsDirW(src)) {
@@ -214,7 +213,6 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
         return false;
       }
       folders.push_back({sub, fd.dwFileAttributes, {}});
-      if (processEvents) PumpPendingMessages();
       return true;
     });
     if (!listed || !ok) return false;  // the source went away, or a folder could not be made
@@ -226,7 +224,6 @@ bool CopyFolder(const std::string& source, const std::string& target, bool proce
       std::wstring from = src + folder.rel + name;
       if (g_copyHook) CallCopyHook(A(from));
       if (!CopyFileW(from.c_str(), (dst + folder.rel + name).c_str(), FALSE)) return false;
-      if (processEvents) PumpPendingMessages();
     }
   }
   // Folders keep their attributes as files do (a hidden folder stays hidden). Set last:

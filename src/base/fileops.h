@@ -42,8 +42,8 @@ bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WI
 // when missing; an existing target is reused and its files overwritten). A source that
 // is a file is copied as a file. Links to folders are not followed. False when anything
 // could not be read, created or copied, when the source is missing, or when target lies
-// inside source. With processEvents, pending window events run between folders and files.
-bool CopyFolder(const std::string& source, const std::string& target, bool processEvents);
+// inside source.
+bool CopyFolder(const std::string& source, const std::string& target);
 
 // Full path of p, without trailing backslash (a drive root keeps its own).
 std::wstring FullPathW(const std::wstring& p);

@@ -39,12 +39,6 @@ struct Feedback {
   COLORREF contactColor = kHintColor;
 };
 
-void Close(HWND window) {
-  // The owner comes back before the window goes, so it gets the activation.
-  if (HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
-  DestroyWindow(window);
-}
-
 void SetButtonCaption(HWND window, std::string_view caption) {
   SetText(GetDlgItem(window, fw::按钮1), ShowText(std::string(caption)));
 }
@@ -112,14 +106,8 @@ void OnCaptionReset(HWND window) {
   SetButtonCaption(window, kSendCaption);
 }
 
-LRESULT CALLBACK FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // The state is born and dies with the window.
-  if (msg == WM_NCCREATE) {
-    auto* o = static_cast<Online*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Feedback{o}));
-  }
-  auto* fb = reinterpret_cast<Feedback*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!fb) return DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT FeedbackMessage(Feedback& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Feedback* fb = &state;
   switch (msg) {
     case WM_CREATE:
       OnCreated(hwnd, *fb);
@@ -128,7 +116,7 @@ LRESULT CALLBACK FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == fw::按钮1 && HIWORD(wp) == BN_CLICKED) OnSend(hwnd, *fb);
       if (LOWORD(wp) == fw::编辑框2 && HIWORD(wp) == EN_SETFOCUS) OnContactFocus(hwnd, *fb);
       if (LOWORD(wp) == fw::编辑框2 && HIWORD(wp) == EN_KILLFOCUS) OnContactBlur(hwnd, *fb);
-      if (LOWORD(wp) == IDCANCEL) Close(hwnd);
+      if (LOWORD(wp) == IDCANCEL) CloseModal(hwnd);
       return 0;
     case WM_APP_SEND_STATE:
       OnSendState(hwnd, *fb, wp, lp);
@@ -146,15 +134,11 @@ LRESULT CALLBACK FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       return TransparentStatic((HDC)wp);
     case WM_CLOSE:
-      Close(hwnd);
+      CloseModal(hwnd);
       return 0;
     case WM_DESTROY:
       fb->online->suggestionMode = false;
       if (fb->online->feedback == hwnd) fb->online->feedback = nullptr;
-      return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      delete fb;
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -169,10 +153,10 @@ HWND CreateFeedbackWindow(Online& o, bool suggestion) {
   int w = 311, h = 326;
   int x = (r.left + r.right) / 2 - w / 2, y = (r.top + r.bottom) / 2 - h / 2;
   HWND window = CreateOwnedWindow(o.ui->hwnd,
-                                  {kFeedbackClass, FeedbackProc, kFeedbackTitle.data(),
+                                  {kFeedbackClass, StateWindowProc<Feedback, FeedbackMessage>, kFeedbackTitle.data(),
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, x, y,
                                    w, h},
-                                  &o);
+                                  new Feedback{&o});  // the window owns it from its first message on
   if (!window) {
     o.suggestionMode = false;
     return nullptr;
@@ -185,24 +169,7 @@ void RunFeedbackWindow(Online& o, bool suggestion) {
   if (o.feedback) return;
   HWND window = CreateFeedbackWindow(o, suggestion);
   if (!window) return;
-  HWND main = o.ui->hwnd;
-  EnableWindow(main, FALSE);
-  ShowWindow(window, SW_SHOW);
-  SetFocus(GetDlgItem(window, fw::编辑框1));
-  MSG msg;
-  while (IsWindow(window)) {
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage((int)msg.wParam);  // leave the quit for the main loop
-      break;
-    }
-    if (IsDialogMessageW(window, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  if (IsWindow(window)) DestroyWindow(window);
-  EnableWindow(main, TRUE);
-  if (IsWindowVisible(main)) SetActiveWindow(main);
+  RunModal(o.ui->hwnd, window, GetDlgItem(window, fw::编辑框1));
 }
 
 }  // namespace lk::online

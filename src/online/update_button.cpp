@@ -209,10 +209,7 @@ void OnSlideBackTick(Online& o) {
 
 void OnCaptionResetTick(Online& o) {
   o.ui->SetTimerInterval(kUpdateCaptionReset, 0);
-  HWND button = Button(o);
-  std::string caption = GetText(button);
-  if (caption != kCaptionIdle) caption = kCaptionIdle;
-  SetText(button, ShowText(caption));
+  SetText(Button(o), ShowText(std::string(kCaptionIdle)));
 }
 
 }  // namespace lk::online

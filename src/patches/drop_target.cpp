@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/com_object.h"
 #include "base/wintext.h"
 
 namespace lk::patches {
@@ -15,25 +16,9 @@ namespace {
 
 FORMATETC HdropFormat() { return {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
-class DropArea final : public IDropTarget {
+class DropArea final : public ComObject<IDropTarget> {
  public:
   explicit DropArea(Patches& p) : p_(p) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (riid == IID_IUnknown || riid == IID_IDropTarget) {
-      *out = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    LONG n = InterlockedDecrement(&refs_);
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL pt, DWORD* effect) override {
     FORMATETC f = HdropFormat();
@@ -91,7 +76,6 @@ class DropArea final : public IDropTarget {
   }
 
   Patches& p_;
-  LONG refs_ = 1;
   bool hasFiles_ = false;
 };
 

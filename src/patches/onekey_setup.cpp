@@ -131,9 +131,8 @@ void OnConfirm(HWND w, Setup& s) {
   if (InstallOneKeySave(*s.p, fkey, newer)) DestroyWindow(w);
 }
 
-LRESULT CALLBACK SetupProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  Setup* s = WindowState<Setup>(w, msg, lp);
-  if (!s) return DefWindowProcW(w, msg, wp, lp);
+LRESULT SetupMessage(Setup& state, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  Setup* s = &state;
   switch (msg) {
     case WM_CREATE:
       OnCreated(w, *s);
@@ -158,10 +157,6 @@ LRESULT CALLBACK SetupProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       DestroyWindow(w);
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-      delete s;
-      return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }
@@ -169,12 +164,11 @@ LRESULT CALLBACK SetupProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND CreateOneKeySetup(Patches& p) {
-  auto* s = new Setup{&p};
+  // The window owns its state from its first message on.
   HWND w = CreateOwnedWindow(p.ui->hwnd,
-                             {kOneKeySetupClass, SetupProc, std::string(kSetupTitle).c_str(),
+                             {kOneKeySetupClass, StateWindowProc<Setup, SetupMessage>, std::string(kSetupTitle).c_str(),
                               WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, 50, 50, 300, 184},
-                             s);
-  if (!w) delete s;
+                             new Setup{&p});
   return w;
 }
 

@@ -93,7 +93,7 @@ BackupResult MakeBackupFolder(const std::string& saveFolder, const std::string& 
   if (!IsDirW(save) || IsSameOrInside(dir, save)) return BackupResult::kFailed;
   std::wstring tmp = TempFolder(dir, TempKind::kBackupCopy, true);
   if (tmp.empty()) return BackupResult::kFailed;
-  if (!CopyFolder(saveFolder, A(tmp), false)) {
+  if (!CopyFolder(saveFolder, A(tmp))) {
     RemoveTreeW(tmp);
     return BackupResult::kFailed;
   }
@@ -122,7 +122,7 @@ RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFo
   if (IsSameOrInside(W(backup), save)) return RestoreResult::kFailed;
   std::wstring tmp = TempFolder(parent, TempKind::kRestoreCopy, true);
   if (tmp.empty()) return RestoreResult::kFailed;
-  if (!CopyFolder(backup, A(tmp), false)) {
+  if (!CopyFolder(backup, A(tmp))) {
     RemoveTreeW(tmp);
     return RestoreResult::kFailed;
   }

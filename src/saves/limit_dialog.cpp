@@ -23,12 +23,6 @@ const CtlSpec kLimitControls[] = {
 };
 constexpr size_t kLimitControlCount = sizeof kLimitControls / sizeof kLimitControls[0];
 
-void Close(HWND dialog) {
-  // The owner comes back before the dialog goes, so it gets the activation.
-  if (HWND owner = GetWindow(dialog, GW_OWNER)) EnableWindow(owner, TRUE);
-  DestroyWindow(dialog);
-}
-
 void OnCreated(HWND dialog) {
   BuildControls(dialog, kLimitControls, kLimitControlCount);
   if (TraditionalInterfaceOn()) ConvertCaptions(dialog, kLimitControls, kLimitControlCount);
@@ -46,7 +40,7 @@ void OnConfirm(Saves& sv, HWND dialog) {
   }
   sv.backup.overwriteLimit = ToInt(text);
   set::Set("owMAX", text);
-  Close(dialog);
+  CloseModal(dialog);
 }
 
 LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -58,12 +52,12 @@ LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (HIWORD(wp) != BN_CLICKED) return 0;
       if (LOWORD(wp) == ld::按钮1 || LOWORD(wp) == IDOK) OnConfirm(*sv, hwnd);
-      if (LOWORD(wp) == ld::按钮2 || LOWORD(wp) == IDCANCEL) Close(hwnd);
+      if (LOWORD(wp) == ld::按钮2 || LOWORD(wp) == IDCANCEL) CloseModal(hwnd);
       return 0;
     case WM_CTLCOLORSTATIC:
       return TransparentStatic((HDC)wp);
     case WM_CLOSE:
-      Close(hwnd);
+      CloseModal(hwnd);
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

@@ -160,23 +160,8 @@ void OnTick(HWND window, Tutorial& t) {
   InvalidateRect(GetDlgItem(window, tw::动画框1), nullptr, FALSE);
 }
 
-void Close(HWND window) {
-  // The owner comes back before the window goes, so it gets the activation.
-  if (HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
-  DestroyWindow(window);
-}
-
-LRESULT CALLBACK TutorialProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // The state is born and dies with the window.
-  if (msg == WM_NCCREATE) {
-    auto* from = static_cast<Tutorial*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    auto* t = new Tutorial;
-    t->ui = from->ui;
-    t->state = from->state;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(t));
-  }
-  auto* t = reinterpret_cast<Tutorial*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!t) return DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT TutorialMessage(Tutorial& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Tutorial* t = &state;
   switch (msg) {
     case WM_CREATE:
       OnCreated(hwnd, *t);
@@ -187,7 +172,7 @@ LRESULT CALLBACK TutorialProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case tw::按钮_后: OnPageChanged(hwnd, *t, NextPage(t->state)); break;
         case tw::按钮_前: OnPageChanged(hwnd, *t, PreviousPage(t->state)); break;
         case tw::按钮_退出:
-        case IDCANCEL: Close(hwnd); break;
+        case IDCANCEL: CloseModal(hwnd); break;
       }
       return 0;
     case WM_TIMER:
@@ -196,12 +181,10 @@ LRESULT CALLBACK TutorialProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       return TransparentStatic((HDC)wp);
     case WM_CLOSE:
-      Close(hwnd);
+      CloseModal(hwnd);
       return 0;
     case WM_NCDESTROY:
       KillTimer(hwnd, tw::时钟1);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      delete t;
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -220,13 +203,14 @@ HWND CreateTutorialWindow(const MainSurface& ui, Topic topic) {
   RECT r{};
   GetWindowRect(ui.hwnd, &r);
   int x = (r.left + r.right) / 2 - kWindowW / 2, y = (r.top + r.bottom) / 2 - kWindowH / 2;
-  Tutorial start;
-  start.ui = &ui;
-  start.state = StartTutorial(topic);
+  // The window owns its state from its first message on.
+  auto* state = new Tutorial;
+  state->ui = &ui;
+  state->state = StartTutorial(topic);
   return CreateOwnedWindow(ui.hwnd,
-                           {kTutorialClass, TutorialProc, "", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                            WS_EX_DLGMODALFRAME, x, y, kWindowW, kWindowH},
-                           &start);
+                           {kTutorialClass, StateWindowProc<Tutorial, TutorialMessage>, "",
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, x, y, kWindowW, kWindowH},
+                           state);
 }
 
 void RunTutorialWindow(const MainSurface& ui, Topic topic) {

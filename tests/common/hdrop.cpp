@@ -2,33 +2,14 @@
 
 #include <shlobj.h>
 
+#include "base/com_object.h"
+
 namespace lk::test {
 
 namespace {
 
 template <class I>
-class Unknown : public I {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (riid == IID_IUnknown || riid == __uuidof(I)) {
-      *out = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    LONG n = InterlockedDecrement(&refs_);
-    if (n == 0) delete this;
-    return n;
-  }
-  virtual ~Unknown() = default;
-
- private:
-  LONG refs_ = 1;
-};
+using Unknown = ComObject<I>;
 
 class HdropData : public Unknown<IDataObject> {
  public:

@@ -71,7 +71,8 @@ TEST_F(ModsE2E, SettingsFileHeldByAnotherProgramIsReportedAndKept) {
   HWND main = app.StartShown();
   ASSERT_TRUE(main);
   HWND label = Control(main, mw::标签8);
-  for (int i = 0; i < 500 && !GetPropW(main, L"OleDropTargetInterface"); ++i) Sleep(10);
+  ASSERT_TRUE(WaitFor([&] { return GetPropW(main, L"OleDropTargetInterface") != nullptr; }))
+      << "no drop area on the window";
 
   {
     // Another program holds the file with no sharing.

@@ -81,7 +81,8 @@ TEST_F(PatchesE2E, FolderAndZipDraggedOntoTheDropAreaAreInstalled) {
   HWND label = Control(main, mw::标签8);
   EXPECT_EQ(Text(label), kPrompt);
   // The drop area is registered just after the window shows (OLE marks the window).
-  for (int i = 0; i < 500 && !GetPropW(main, L"OleDropTargetInterface"); ++i) Sleep(10);
+  ASSERT_TRUE(WaitFor([&] { return GetPropW(main, L"OleDropTargetInterface") != nullptr; }))
+      << "no drop area on the window";
 
   // The player drags both from the shell and lets go over the prompt.
   SetForegroundWindow(main);

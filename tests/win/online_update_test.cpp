@@ -234,15 +234,16 @@ TEST_F(UpdateCheckTest, StuckServersEndAtTheDeadline) {
       EXPECT_EQ(Caption(), "-检查中-");
     }
     // Another thread reaches the window while the check runs.
-    std::atomic<int> answered{0}, asked{0};
+    std::atomic<int> answered{0}, done{0};
     std::thread other([&] {
       for (int i = 0; i < 5; ++i, Sleep(100)) {
         DWORD_PTR res = 0;
-        ++asked;
         if (SendMessageTimeoutW(mw->hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &res)) ++answered;
+        ++done;
       }
     });
-    while (asked < 5) WaitPumping(20);
+    // Pumping until every send has come back: the last one needs this thread to answer it.
+    while (done < 5) WaitPumping(20);
     other.join();
     EXPECT_EQ(answered, 5);
     WaitForAnswer();
