@@ -3,23 +3,17 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "base/core/gbk.h"
 #include "base/dialogs.h"
-#include "base/fileops.h"
 #include "base/ids.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
-#include "editor/core/catalogue.h"
-#include "editor/core/editor_page.h"
-#include "editor/core/tuning.h"
-#include "editor/tuning_files.h"
-#include "game/process.h"
+#include "editor/editor_window_internal.h"
 
 namespace lk::editor {
 
@@ -31,34 +25,16 @@ constexpr int kClientWidth = 411;
 // Everything designed below y = 430 stays out of view; the Tips box ends at 418.
 constexpr int kClientHeight = 424;
 constexpr int kLeft = 50;
-constexpr int kOutOfViewY = 600;
 
 constexpr COLORREF kTipColor[4] = {RGB(128, 128, 255), RGB(192, 96, 0), RGB(0, 128, 0), RGB(255, 80, 128)};
 
-struct State {
-  Editor* owner = nullptr;
-  TuningFiles files;
-  std::string working;       // the tuning text the boxes were loaded from
-  std::map<int, std::string> loaded;  // by box id: what a load last put in the box
-  bool skipConfirm = false;  // set by restore page defaults for its own write
-  HWND tab = nullptr;
-  HBRUSH tabBrush = nullptr;  // the tab page's face, behind the labels drawn on it
-};
+State* StateOf(HWND w) { return reinterpret_cast<State*>(GetWindowLongPtrW(w, GWLP_USERDATA)); }
 
 // ---- Control table ----
 
 // Rows of the character page's fields: left column fields 1 2 3 4 8, right 5 6 7 9.
 constexpr int kCharRow[kCharacterFields + 1] = {0, 82, 114, 146, 178, 82, 114, 146, 210, 178};
 constexpr bool kCharRight[kCharacterFields + 1] = {false, false, false, false, false, true, true, true, false, true};
-
-int CharBox(int field) { return ed::编辑框1_1 + field - 1; }
-int CharLabel(int field) { return ed::标签1_1 + field - 1; }
-int CreatureBoxId(int box) { return ed::编辑框B1 + box - 1; }
-int CreatureLabelId(int box) { return ed::标签B1 + box - 1; }
-int ToggleCheck(Toggle t) { return ed::选择框_吹箭 + static_cast<int>(t) - 1; }
-int ToggleValue(Toggle t) { return ed::编辑框_吹箭 + static_cast<int>(t) - 1; }
-constexpr int kToggleCount = 6;
-Toggle ToggleAt(int i) { return static_cast<Toggle>(i + 1); }
 
 // Width of a label text in the 9 pt design font: 12 per double-byte character, 6 else.
 int TextWidth(std::string_view s) {
@@ -134,18 +110,6 @@ std::vector<CtlSpec> ControlTable() {
   return t;
 }
 
-// Controls each page shows as soon as it is shown; a creature load decides the rest.
-const int kCharacterPage[] = {
-    ed::编辑框1_1, ed::编辑框1_2, ed::编辑框1_3, ed::编辑框1_4, ed::编辑框1_5, ed::编辑框1_6,
-    ed::编辑框1_7, ed::编辑框1_8, ed::编辑框1_9, ed::标签1_1,   ed::标签1_2,   ed::标签1_3,
-    ed::标签1_4,   ed::标签1_5,   ed::标签1_6,   ed::标签1_7,   ed::标签1_8,   ed::标签1_9,
-    ed::角色标记1, ed::角色标记2, ed::角色标记3, ed::角色标记4, ed::角色标记8, ed::角色标记5,
-    ed::角色标记6,
-};
-const int kCreaturePage[] = {ed::组合框1, ed::组合框标记};
-const int kWorldPage[] = {ed::世界标签1, ed::世界编辑框1, ed::世界标记1, ed::世界标签2,
-                          ed::世界编辑框2, ed::世界标签3, ed::世界编辑框3, ed::世界标记2};
-
 COLORREF ColorOf(int id, bool& colored) {
   colored = true;
   switch (id) {
@@ -163,276 +127,7 @@ COLORREF ColorOf(int id, bool& colored) {
   return 0;
 }
 
-// ---- Small helpers ----
-
-HWND C(HWND w, int id) { return GetDlgItem(w, id); }
-void Show(HWND w, int id, bool on) { ShowWindow(C(w, id), on ? SW_SHOWNA : SW_HIDE); }
-
-void PutBox(State& st, HWND box, const BoxContent& c) {
-  st.loaded[GetDlgCtrlID(box)] = c.text;
-  SetText(box, c.text);
-  EnableWindow(box, c.enabled);
-}
-
-State* StateOf(HWND w) { return reinterpret_cast<State*>(GetWindowLongPtrW(w, GWLP_USERDATA)); }
-
-int SelectedCreature(HWND w) { return (int)SendMessageW(C(w, ed::组合框1), CB_GETCURSEL, 0, 0); }
-bool IsCreature(int s) { return s >= 0 && s < kCreatureCount; }
-
-// The box that shows field f of creature s: one of B1..B10 or its toggle's value box.
-HWND CreatureFieldBox(HWND w, int s, int f) {
-  int box = CreatureBox(s, f);
-  if (box == kToggleBox) return C(w, ToggleValue(kCreatures[s].toggle));
-  return box > 0 ? C(w, CreatureBoxId(box)) : nullptr;
-}
-
-void SetTips(HWND w, std::string_view t1, std::string_view t2, std::string_view t3) {
-  SetText(C(w, ed::提示1), std::string(t1));
-  SetText(C(w, ed::提示2), std::string(t2));
-  SetText(C(w, ed::提示3), std::string(t3));
-}
-
-void SuspendRedraw(State& st) { SendMessageW(st.tab, WM_SETREDRAW, FALSE, 0); }
-void ResumeRedraw(State& st, HWND w) {
-  SendMessageW(st.tab, WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void PlaceMark(HWND w, int id, const Mark& m) {
-  HWND mark = C(w, id);
-  switch (m.place) {
-    case MarkPlace::BesideBox: {
-      Point p = MarkPosition(m.box);
-      SetWindowPos(mark, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      ShowWindow(mark, SW_SHOWNA);
-      break;
-    }
-    case MarkPlace::Hidden:
-      ShowWindow(mark, SW_HIDE);
-      break;
-    case MarkPlace::OutOfView:
-      SetWindowPos(mark, nullptr, 0, kOutOfViewY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      break;
-    case MarkPlace::Unmoved:
-      ShowWindow(mark, SW_SHOWNA);
-      break;
-  }
-}
-
-// ---- Loads ----
-
-void LoadCharacterBoxes(State& st, HWND w) {
-  for (int f = 1; f <= kCharacterFields; ++f)
-    PutBox(st, C(w, CharBox(f)), LoadField(st.working, kCharacterColumn, f));
-}
-
-void LoadCreatureBoxes(State& st, HWND w, int s) {
-  if (!IsCreature(s)) return;
-  int column = ColumnOfCreature(s);
-  for (int f = 1; f <= FieldCount(column); ++f)
-    if (HWND box = CreatureFieldBox(w, s, f)) PutBox(st, box, LoadField(st.working, column, f));
-}
-
-void CreatureLoad(State& st, HWND w) {
-  int s = SelectedCreature(w);
-  st.working = ReadText(st.files.tuning);
-  for (int k = 1; k <= kCreatureBoxes; ++k) {
-    Show(w, CreatureLabelId(k), false);
-    Show(w, CreatureBoxId(k), false);
-  }
-  CreatureView view = CreatureViewOf(s);
-  for (int i = 0; i < kToggleCount; ++i) Show(w, ToggleCheck(ToggleAt(i)), ToggleAt(i) == view.toggle);
-  SuspendRedraw(st);
-  LoadCreatureBoxes(st, w, s);
-  ResumeRedraw(st, w);
-  for (int k = 1; k <= kCreatureBoxes; ++k) {
-    Show(w, CreatureLabelId(k), view.showBox[k]);
-    Show(w, CreatureBoxId(k), view.showBox[k]);
-  }
-  PlaceMark(w, ed::标记A, view.markA);
-  PlaceMark(w, ed::标记B, view.markB);
-  SetText(C(w, ed::提示1), std::string(view.tip1));
-  SetText(C(w, ed::提示3), std::string(view.tip3));
-}
-
-// Shows the controls of one page and hides those of the others.
-void ShowPageControls(HWND w, int page) {
-  for (int id : kCharacterPage) Show(w, id, page == static_cast<int>(Page::Character));
-  for (int id : kCreaturePage) Show(w, id, page == static_cast<int>(Page::Creature));
-  for (int id : kWorldPage) Show(w, id, page == static_cast<int>(Page::World));
-  for (int k = 1; k <= kCreatureBoxes; ++k) {
-    Show(w, CreatureLabelId(k), false);
-    Show(w, CreatureBoxId(k), false);
-  }
-  Show(w, ed::标记A, false);
-  Show(w, ed::标记B, false);
-  for (int i = 0; i < kToggleCount; ++i) Show(w, ToggleCheck(ToggleAt(i)), false);
-}
-
-void PageLoad(State& st, HWND w) {
-  int page = CurrentPage(w);
-  SuspendRedraw(st);
-  st.working = ReadText(st.files.tuning);
-  ShowPageControls(w, page);
-  auto tips = PageTips(static_cast<Page>(page));
-  SetTips(w, tips[0], tips[1], tips[2]);
-  if (page == static_cast<int>(Page::Character)) {
-    LoadCharacterBoxes(st, w);
-  } else if (page == static_cast<int>(Page::Creature)) {
-    SendMessageW(C(w, ed::组合框1), CB_SETCURSEL, 0, 0);
-    CreatureLoad(st, w);
-  }
-  ResumeRedraw(st, w);
-}
-
-// ---- Handlers ----
-
-void OnToggleSync(HWND w, Toggle t) {
-  std::string text = GetText(C(w, ToggleValue(t)));
-  HWND check = C(w, ToggleCheck(t));
-  SetChecked(check, ToggleChecked(t, text));
-  EnableWindow(check, ToggleEnabled(text));
-}
-
-void OnToggleClick(State& st, HWND w, Toggle t) {
-  HWND value = C(w, ToggleValue(t));
-  if (IsChecked(C(w, ToggleCheck(t)))) {
-    SetText(value, std::string(InfoOf(t).checkedText));  // written with the page
-    return;
-  }
-  int s = SelectedCreature(w);
-  int field = ToggleField(s);
-  if (!IsCreature(s) || field == 0 || kCreatures[s].toggle != t) return;
-  std::string backup;
-  if (ReadBackup(st.files, backup) == FileResult::Unreadable) {
-    ReadFailed(st.files.backup);
-    OnToggleSync(w, t);  // the value box still holds the checked text: the mark comes back
-    return;
-  }
-  ToggleClear clear = ClearToggle(st.working, backup, TuningKey(ColumnOfCreature(s), field));
-  if (clear.workingTextIsBackup) st.working = std::move(backup);
-  PutBox(st, value, clear.box);
-}
-
-void OnCharacterBoxChanged(State& st, HWND w, int field) {
-  PresetUpdate u = PresetUpdateFor(st.working, field, GetText(C(w, CharBox(field))));
-  std::string file = settings::PresetFile();
-  if (u.action == PresetAction::Write)
-    settings::Write(file, settings::kPresetSection, std::string(u.key), GetText(C(w, CharBox(field))));
-  else
-    settings::Remove(file, settings::kPresetSection, std::string(u.key));
-}
-
-// The boxes of the current page with their ids; empty on the pages without keys and
-// while no creature is selected (after the debug dump).
-struct PageBoxes {
-  int column = 0;
-  std::vector<int> ids;
-  std::vector<std::string> texts;
-};
-
-PageBoxes BoxesOfPage(HWND w) {
-  PageBoxes p;
-  int page = CurrentPage(w);
-  if (page == static_cast<int>(Page::Character)) {
-    p.column = kCharacterColumn;
-    for (int f = 1; f <= kCharacterFields; ++f) p.ids.push_back(CharBox(f));
-  } else if (page == static_cast<int>(Page::Creature) && IsCreature(SelectedCreature(w))) {
-    int s = SelectedCreature(w);
-    p.column = ColumnOfCreature(s);
-    for (int f = 1; f <= kCreatures[s].fieldCount; ++f) {
-      HWND box = CreatureFieldBox(w, s, f);
-      p.ids.push_back(box ? GetDlgCtrlID(box) : 0);
-    }
-  }
-  for (int id : p.ids) p.texts.push_back(id ? GetText(C(w, id)) : std::string());
-  return p;
-}
-
-// Refuses the page when a box holds what the script cannot take, naming the field and
-// leaving its text selected for the correction. True when the page may be written.
-bool CheckBoxes(State& st, HWND w, const PageBoxes& p) {
-  std::vector<std::string> loaded;
-  for (int id : p.ids) loaded.push_back(st.loaded[id]);
-  int bad = FirstUnwritable(p.texts, loaded);
-  if (bad < 0) return true;
-  Error(BadValueText(FieldCaption(p.column, bad + 1)));
-  HWND box = C(w, p.ids[bad]);
-  SetFocus(box);
-  SendMessageW(box, EM_SETSEL, 0, -1);
-  return false;
-}
-
-void OnWritePage(State& st, HWND w) {
-  bool confirmed = st.skipConfirm;
-  st.skipConfirm = false;
-  PageBoxes page = BoxesOfPage(w);
-  if (!CheckBoxes(st, w, page)) return;
-  if (!confirmed && !AskOkCancel(std::string(texts::kWriteAsk), "")) return;
-  FileResult r = page.column ? WriteColumn(st.files, page.column, page.texts) : FileResult::Done;
-  st.working = ReadText(st.files.tuning);
-  if (r == FileResult::Unreadable) {
-    ReadFailed(st.files.tuning);
-    return;
-  }
-  if (r != FileResult::Done) {
-    Error(std::string(texts::kWriteFailed));
-    return;
-  }
-  if (proc::Exists(proc::kGameExe))
-    game::RestartOffer(*st.owner->game, std::string(texts::kWriteDoneRestart));
-  else
-    Msg(std::string(texts::kWriteDone), "");
-}
-
-void OnRestorePageDefaults(State& st, HWND w) {
-  std::string backup;
-  switch (ReadBackup(st.files, backup)) {
-    case FileResult::Unreadable:
-      ReadFailed(st.files.backup);
-      return;
-    case FileResult::Failed:  // no backup: there are no defaults to show or write
-      Error(std::string(texts::kRestoreFailed));
-      return;
-    case FileResult::Done:
-      break;
-  }
-  st.working = std::move(backup);
-  if (!AskOkCancel(std::string(texts::kRestorePageAsk), "")) return;
-  int page = CurrentPage(w);
-  if (page == static_cast<int>(Page::Character)) {
-    LoadCharacterBoxes(st, w);
-  } else if (page == static_cast<int>(Page::Creature)) {
-    SuspendRedraw(st);
-    LoadCreatureBoxes(st, w, SelectedCreature(w));
-    ResumeRedraw(st, w);
-  }
-  if (!AskOkCancel(std::string(texts::kRestorePageDone), "")) return;
-  st.skipConfirm = true;
-  OnWritePage(st, w);
-}
-
-void OnRestoreAll(State& st, HWND w) {
-  if (!AskOkCancel(std::string(texts::kRestoreAllAsk), "")) return;
-  switch (RestoreAll(st.files)) {
-    case FileResult::Unreadable:
-      ReadFailed(st.files.backup);
-      return;
-    case FileResult::Failed:
-      Error(std::string(texts::kRestoreFailed));
-      return;
-    case FileResult::Done:
-      break;
-  }
-  int page = CurrentPage(w);
-  int s = SelectedCreature(w);
-  PageLoad(st, w);
-  if (page == static_cast<int>(Page::Creature) && IsCreature(s)) {
-    SendMessageW(C(w, ed::组合框1), CB_SETCURSEL, s, 0);
-    CreatureLoad(st, w);
-  }
-  Msg(std::string(texts::kRestoreAllDone), "");
-}
+// ---- Debug dump ----
 
 // Ends every message box of this thread: the dump's notice closes itself.
 BOOL CALLBACK EndBox(HWND h, LPARAM) {
@@ -547,14 +242,6 @@ COLORREF TabFaceColor(HWND tab) {
   return face;
 }
 
-void FillSelector(HWND w) {
-  HWND combo = C(w, ed::组合框1);
-  for (const Creature& c : kCreatures) {
-    int i = (int)SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)W(std::string(c.name)).c_str());
-    SendMessageW(combo, CB_SETITEMDATA, i, c.fieldCount);
-  }
-}
-
 void OnCreated(State& st, HWND w) {
   st.owner->window = w;
   SetMenu(w, BuildMenu());
@@ -586,22 +273,17 @@ void OnCreated(State& st, HWND w) {
 }
 
 void OnCommand(State& st, HWND w, int id, int code) {
-  switch (id) {
-    case ed::按钮_数据修改:
-      if (code == BN_CLICKED) OnWritePage(st, w);
-      return;
-    case ed::按钮_恢复默认:
-      if (code == BN_CLICKED) OnRestorePageDefaults(st, w);
-      return;
-    case ed::按钮_全部恢复:
-      if (code == BN_CLICKED) OnRestoreAll(st, w);
-      return;
-    case ed::按钮_项值输出:
-      if (code == BN_CLICKED) OnDebugDump(st, w);
-      return;
-    case ed::组合框1:
-      if (code == CBN_SELCHANGE) CreatureLoad(st, w);
-      return;
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case ed::按钮_数据修改: OnWritePage(st, w); return;
+      case ed::按钮_恢复默认: OnRestorePageDefaults(st, w); return;
+      case ed::按钮_全部恢复: OnRestoreAll(st, w); return;
+      case ed::按钮_项值输出: OnDebugDump(st, w); return;
+    }
+  }
+  if (id == ed::组合框1) {
+    if (code == CBN_SELCHANGE) CreatureLoad(st, w);
+    return;
   }
   if (id >= ed::选择框_吹箭 && id < ed::选择框_吹箭 + kToggleCount && code == BN_CLICKED)
     OnToggleClick(st, w, ToggleAt(id - ed::选择框_吹箭));
