@@ -12,7 +12,7 @@ namespace lk {
 using enum Ctl;
 
 // left, top, width, height; controls inside a group box are placed relative to it.
-const CtlSpec kMainControls[] = {
+const ControlRow kMainControls[] = {
     {mw::分组框1, Group, 0, "存档管理 ", 8, 16, 256, 222},
     {mw::按钮_备份, Button, mw::分组框1, "备份当前进度", 9, 24, 86, 28},
     {mw::按钮_读取, Button, mw::分组框1, "读取选中备份", 9, 59, 86, 28},

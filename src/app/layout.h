@@ -8,7 +8,7 @@
 namespace lk {
 
 // The main window's controls at their design places.
-extern const CtlSpec kMainControls[];
+extern const ControlRow kMainControls[];
 extern const size_t kMainControlCount;
 
 void BuildMainControls(HWND hwnd);

@@ -27,7 +27,7 @@ LRESULT TransparentStatic(HDC dc, COLORREF* textColor) {
   return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
 }
 
-void ConvertCaptions(HWND window, const CtlSpec* specs, size_t count) {
+void ConvertCaptions(HWND window, const ControlRow* specs, size_t count) {
   SetText(window, Convert(GetText(window)));
   for (size_t i = 0; i < count; ++i) {
     HWND c = GetDlgItem(window, specs[i].id);

@@ -51,7 +51,7 @@ LRESULT TransparentStatic(HDC dc, COLORREF* textColor = nullptr);
 
 // Converts the window's title and every control of the table into the current
 // direction (the traditional interface).
-void ConvertCaptions(HWND window, const CtlSpec* specs, size_t count);
+void ConvertCaptions(HWND window, const ControlRow* rows, size_t count);
 
 // Shows dialog modally over owner: the owner is disabled until the dialog is gone.
 // A quit message that arrives meanwhile is left for the main loop.

@@ -56,25 +56,25 @@ void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int 
   RegisterClassExW(&wc);
 }
 
-static const CtlSpec* Find(const CtlSpec* specs, size_t count, int id) {
+static const ControlRow* Find(const ControlRow* specs, size_t count, int id) {
   for (size_t i = 0; i < count; ++i)
     if (specs[i].id == id) return &specs[i];
   return nullptr;
 }
 
-POINT SpecOrigin(const CtlSpec* specs, size_t count, int id) {
+POINT RowOrigin(const ControlRow* specs, size_t count, int id) {
   POINT p{0, 0};
-  for (const CtlSpec* s = Find(specs, count, id); s; s = s->parent ? Find(specs, count, s->parent) : nullptr) {
+  for (const ControlRow* s = Find(specs, count, id); s; s = s->parent ? Find(specs, count, s->parent) : nullptr) {
     p.x += s->x;
     p.y += s->y;
   }
   return p;
 }
 
-void BuildControls(HWND window, const CtlSpec* specs, size_t count) {
+void BuildControls(HWND window, const ControlRow* specs, size_t count) {
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE);
   for (size_t i = 0; i < count; ++i) {
-    const CtlSpec& s = specs[i];
+    const ControlRow& s = specs[i];
     const wchar_t* cls = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD ex = 0;
@@ -107,7 +107,7 @@ void BuildControls(HWND window, const CtlSpec* specs, size_t count) {
       case Ctl::Progress: cls = PROGRESS_CLASSW; break;
       case Ctl::Slider: cls = TRACKBAR_CLASSW; style |= TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP; break;
     }
-    POINT o = SpecOrigin(specs, count, s.id);
+    POINT o = RowOrigin(specs, count, s.id);
     HWND c = CreateWindowExW(ex, cls, W(s.caption ? s.caption : "").c_str(), style, o.x, o.y, s.w, h,
                              window, (HMENU)(INT_PTR)s.id, inst, nullptr);
     SendMessageW(c, WM_SETFONT, (WPARAM)UiFont(), FALSE);

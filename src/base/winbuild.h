@@ -13,7 +13,7 @@ namespace lk {
 enum class Ctl { Button, MultiButton, Check, Radio, RadioFirst, Group, Label, Edit, List, Combo,
                  Progress, Slider, Separator, MultiEdit };
 
-struct CtlSpec {
+struct ControlRow {
   int id;
   Ctl kind;
   int parent;           // id of the group box it sits in, 0 for the window itself
@@ -25,9 +25,9 @@ HFONT UiFont();
 // Registers a window class of this program once (later calls do nothing).
 void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int backgroundColor = COLOR_BTNFACE);
 // Creates every control of the table, hidden ones included, in table order.
-void BuildControls(HWND window, const CtlSpec* specs, size_t count);
+void BuildControls(HWND window, const ControlRow* rows, size_t count);
 // Window coordinates of a control of the table (its group boxes' origins added).
-POINT SpecOrigin(const CtlSpec* specs, size_t count, int id);
+POINT RowOrigin(const ControlRow* rows, size_t count, int id);
 
 // Moves the listed controls of a window by (dx, dy).
 void MoveControlsBy(HWND window, std::initializer_list<int> ids, int dx, int dy);

@@ -50,8 +50,8 @@ int TextWidth(std::string_view s) {
   return w;
 }
 
-std::vector<CtlSpec> ControlTable() {
-  std::vector<CtlSpec> t = {
+std::vector<ControlRow> ControlTable() {
+  std::vector<ControlRow> t = {
       {ed::按钮_数据修改, Button, 0, "执行本页修改", 80, 247, 80, 28},
       {ed::按钮_恢复默认, Button, 0, "恢复本页默认", 216, 247, 80, 28},
       {ed::按钮_全部恢复, Button, 0, "全部恢复", 295, 247, 56, 28},
@@ -246,7 +246,7 @@ void OnCreated(State& st, HWND w) {
   st.owner->window = w;
   SetMenu(w, BuildMenu());
   st.tab = BuildTab(w);
-  std::vector<CtlSpec> table = ControlTable();
+  std::vector<ControlRow> table = ControlTable();
   BuildControls(w, table.data(), table.size());
   SetWindowPos(st.tab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   st.tabBrush = CreateSolidBrush(TabFaceColor(st.tab));

@@ -20,7 +20,7 @@ namespace {
 constexpr UINT WM_APP_SEND_STATE = WM_APP + 20;
 enum : WPARAM { kStateSending, kStateDone };
 
-const CtlSpec kFeedbackControls[] = {
+const ControlRow kFeedbackControls[] = {
     {fw::分组框1, Group, 0, kGroupReport.data(), 8, 8, 288, 208},
     {fw::编辑框1, MultiEdit, fw::分组框1, "", 8, 24, 272, 176},
     {fw::透明标签1, Label, 0, kContactLabel.data(), 8, 224, 120, 16},

@@ -24,7 +24,7 @@ using enum Ctl;
 constexpr int kMoveTimer = 1;  // 时钟1
 constexpr int kNarrow = 244, kGroupNarrow = 222;
 
-const CtlSpec kSetupControls[] = {
+const ControlRow kSetupControls[] = {
     {ok::分组框1, Group, 0, "", 8, 8, 278, 122},
     {ok::透明标签1, Label, 0, "保存键:", 36, 22, 60, 20},
     {ok::组合框_OKS, Combo, 0, "", 84, 23, 56, 0},

@@ -15,7 +15,7 @@ using enum Ctl;
 
 namespace {
 
-const CtlSpec kLimitControls[] = {
+const ControlRow kLimitControls[] = {
     {ld::标签1, Label, 0, "请设置可保留存档的最少数目", 19, 8, 160, 24},
     {ld::编辑框1, Edit, 0, "", 67, 38, 64, 24},
     {ld::按钮1, Button, 0, "确认", 35, 73, 56, 29},

@@ -19,7 +19,7 @@ using enum Ctl;
 
 namespace {
 
-const CtlSpec kDialogControls[] = {
+const ControlRow kDialogControls[] = {
     {pd::分组框1, Group, 0, "存档路径设置", 8, 16, 240, 168},
     {pd::透明标签1, Label, pd::分组框1, "我的游戏版本是..", 16, 20, 104, 16},
     {pd::单选框1, RadioFirst, pd::分组框1, "Beta11版及以上", 16, 46, 104, 16},

@@ -19,7 +19,7 @@ constexpr int kWindowW = 358, kWindowH = 312;
 // The frame of box-drawing characters spans this area; the labels sit on its top line.
 constexpr RECT kFrame = {5, 14, 347, 234};
 
-const CtlSpec kChangelogControls[] = {
+const ControlRow kChangelogControls[] = {
     {cl::标签1, Label, 0, kChangelogHeading.data(), 20, 14, 80, 13},
     {cl::标签2, Label, 0, kProductName.data(), 250, 14, 80, 13},
     {cl::编辑框1, MultiEdit, 0, "", 17, 39, 317, 187},

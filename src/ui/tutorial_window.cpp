@@ -22,7 +22,7 @@ constexpr int kPictureW = 600, kPictureH = 337;
 constexpr int kWindowW = 606, kWindowH = 493;
 constexpr const wchar_t* kPictureClass = L"LarderkeepTutorialPicture";
 
-const CtlSpec kTutorialControls[] = {
+const ControlRow kTutorialControls[] = {
     {tw::标签1, Label, 0, "", 0, 338, 600, 56},
     {tw::按钮_前, Button, 0, "上一页", 216, 407, 72, 40},
     {tw::按钮_后, Button, 0, "下一页", 312, 407, 72, 40},
