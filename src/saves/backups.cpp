@@ -30,7 +30,7 @@ std::string BackupFolder(Saves& sv) {
 }
 
 void BackUp(Saves& sv, bool automatic) {
-  if (!FolderExists(DialogFolderText(sv) + sv.loc.saveLeaf)) {
+  if (!FolderExists(sv.loc.SaveFolder())) {  // the folder that is copied
     Error("您还没有游戏进度。");
     return;
   }

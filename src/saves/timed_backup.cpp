@@ -32,7 +32,7 @@ int TicksOfMinutes(const std::string& text) {
 }  // namespace
 
 void OnTimedSwitch(Saves& sv) {
-  if (!FolderExists(DialogFolderText(sv) + sv.loc.saveLeaf)) {
+  if (!FolderExists(sv.loc.SaveFolder())) {  // the folder that is copied
     Error("您还没有游戏进度。");
     return;
   }

@@ -69,6 +69,27 @@ TEST_F(BackupMakeTest, NoSaveFolderIsRefusedWithoutStartingTheCooldown) {
   EXPECT_TRUE(Folders().empty());
 }
 
+// The save folder that is checked is the one that is copied, whatever the path dialog's
+// box shows meanwhile.
+TEST_F(BackupMakeTest, TheCheckedFolderIsTheCopiedOne) {
+  OpenWithSample();
+  HWND box = GetDlgItem(mw->saves.pathDialog, pd::编辑框1);
+  SetText(box, *root / "elsewhere\\");
+  At(9, 5, 7);
+  Click(mw::按钮_备份);
+  EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
+  EXPECT_EQ(ReadTree(Parent() + "2013@5@23  9@5@7"), ReadTree(Save()));
+
+  // And the other way round: a box naming a save folder does not let a missing one pass.
+  EndCooldown();
+  SetText(box, Parent());
+  mw->saves.loc.saveParent = *root / "gone\\";
+  Click(mw::按钮_备份);
+  EXPECT_EQ(prompter.LastText(), "您还没有游戏进度。");
+  RunCommand(*mw, mw::按钮_定时备份);
+  EXPECT_EQ(Caption(mw::按钮_定时备份), "定时备份:关");
+}
+
 // A copy that cannot finish leaves no folder and no entry behind, and says so.
 TEST_F(BackupMakeTest, AFailedCopyIsNotListed) {
   struct Case {
