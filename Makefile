@@ -1,9 +1,10 @@
 # Front door. `make run` and `make test` set up everything they need themselves.
-.PHONY: all setup deps build build-host build-win test run bench dist clean
+.PHONY: all setup deps build build-host build-win test run bench dist clean fuzz
 
 SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -32,6 +33,10 @@ run: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer, its own tree build/fuzz).
+fuzz: setup
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 dist: build-win
 	@bash scripts/dist.sh
