@@ -1,10 +1,11 @@
 # Front door. `make run` and `make test` set up everything they need themselves.
-.PHONY: all setup deps build build-host build-win test run bench dist clean fuzz
+.PHONY: all setup deps build build-host build-win test run bench dist clean fuzz soak
 
 SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+SOAK_OPS ?= 1000
 
 all: build
 
@@ -37,6 +38,10 @@ bench: build
 # Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer, its own tree build/fuzz).
 fuzz: setup
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The long run of the real program (SOAK_OPS operations) watching for leaks.
+soak: build
+	@bash scripts/soak.sh $(SOAK_OPS)
 
 dist: build-win
 	@bash scripts/dist.sh
