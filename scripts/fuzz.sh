@@ -11,7 +11,7 @@ seconds=${1:-60}
 shift || true
 out=build/fuzz
 
-cmake -S tests/fuzz -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S tests/fuzz -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$out" -j "${JOBS:-$(nproc)}" >/dev/null
 
 targets=("$@")

@@ -10,6 +10,7 @@ export LK_SOAK_OPS="${1:-1000}"
 lk_session "$PWD/build/wineprefix-soak"
 log=build/soak.log
 rc=0
-"$WINE" build/win/lk_e2e_tests.exe --gtest_filter='SoakE2E.*' </dev/null 2>&1 | tee "$log" || rc=$?
+# The figures line is printed once, last.
+"$WINE" build/win/lk_e2e_tests.exe --gtest_filter='SoakE2E.*' </dev/null 2>&1 | tee "$log" | sed -u '/^soak: /d' || rc=$?
 grep -a '^soak: ' "$log" | tail -1
 [ "$rc" -eq 0 ] && grep -aq '^\[  PASSED  \] 1 test' "$log"

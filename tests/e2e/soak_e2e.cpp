@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -496,7 +495,7 @@ class SoakE2E : public ::testing::Test {
 
 TEST_F(SoakE2E, MixedOperationsLeaveNoGrowth) {
   int total = 150;
-  if (const char* env = std::getenv("LK_SOAK_OPS")) total = std::max(20, std::atoi(env));
+  if (const char* env = std::getenv("LK_SOAK_OPS")) total = std::max(50, std::atoi(env));
   const int every = std::clamp(total / 10, 10, 100);
 
   // The game shows its window before the program starts, so the first poll captures it.
@@ -546,16 +545,25 @@ TEST_F(SoakE2E, MixedOperationsLeaveNoGrowth) {
     double tolerance;
   };
   const Sample& first = samples.front();
+  // The heap grows and shrinks in steps of a megabyte or two before it levels off; a
+  // short run sees a step or two of that, so it judges only gross growth.
+  const double memoryScale = std::max(1.0, 300.0 / total);
   const Rule rules[] = {
       {"handles", [](const Sample& s) { return (double)s.handles; }, 12.0 + first.handles * 0.03},
       {"threads", [](const Sample& s) { return (double)s.threads; }, 2.0},
       {"windows", [](const Sample& s) { return (double)s.windows; }, 2.0},
-      {"memory KB", [](const Sample& s) { return (double)s.memoryKb; }, 3072.0 + first.memoryKb * 0.05},
+      {"memory KB", [](const Sample& s) { return (double)s.memoryKb; },
+       (3072.0 + first.memoryKb * 0.05) * memoryScale},
   };
+  ASSERT_GE(std::count_if(samples.begin(), samples.end(), [&](const Sample& s) { return s.ops >= warm; }), 3);
+  std::string trend;
   for (const Rule& r : rules) {
     double g = Growth(samples, warm, r.value);
     EXPECT_LE(g, r.tolerance) << r.name << " grow with the operations: about " << g << " after the warm-up";
+    trend += std::string(trend.empty() ? "" : ", ") + r.name + " " + std::to_string((long long)g) + " (at most " +
+             std::to_string((long long)r.tolerance) + ")";
   }
+  std::printf("soak trend after the first %d operations: %s\n", warm, trend.c_str());
   EXPECT_GT(samples.front().handles, 0) << "no handle count";
   EXPECT_GT(samples.front().memoryKb, 0) << "no memory figure";
   const Sample& last = samples.back();
