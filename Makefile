@@ -1,9 +1,11 @@
 # Front door. `make run` and `make test` set up everything they need themselves.
-.PHONY: all setup deps build build-host build-win test run bench dist clean
+.PHONY: all setup deps build build-host build-win test run bench dist clean fuzz soak
 
 SHELL := /bin/bash
 BUILD := build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+SOAK_OPS ?= 1000
 
 all: build
 
@@ -32,6 +34,14 @@ run: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer, its own tree build/fuzz).
+fuzz: setup
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The long run of the real program (SOAK_OPS operations) watching for leaks.
+soak: build
+	@bash scripts/soak.sh $(SOAK_OPS)
 
 dist: build-win
 	@bash scripts/dist.sh
