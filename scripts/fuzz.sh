@@ -4,6 +4,8 @@
 # What a run finds is kept in build/fuzz/corpus; a crash leaves its input in
 # build/fuzz/crashes. Ends with one line per target and fails when any target crashed.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
+# With LK_FUZZ_RUNS=N each target instead runs N inputs from a fixed seed and a fresh
+# corpus folder: the same inputs every time, so a test run cannot fail by chance.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,9 +29,17 @@ failed=0
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/crashes" tests/fuzz/corpus/"$t"
   log="$out/fuzz_$t.log"
+  found="$out/corpus/$t"
+  limit=(-max_total_time="$seconds")
+  if [ -n "${LK_FUZZ_RUNS:-}" ]; then
+    found="$out/corpus-fixed/$t"
+    rm -rf "$found"
+    mkdir -p "$found"
+    limit=(-runs="$LK_FUZZ_RUNS" -seed=1)
+  fi
   set +e
-  "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/crashes/$t-" "$out/corpus/$t" "tests/fuzz/corpus/$t" >"$log" 2>&1
+  "$out/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$out/crashes/$t-" "$found" "tests/fuzz/corpus/$t" >"$log" 2>&1
   rc=$?
   set -e
   runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1)

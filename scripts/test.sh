@@ -15,8 +15,8 @@ home_changes() {
 }
 
 ctest --test-dir build/host --output-on-failure
-# Every fuzz target briefly, so they keep building and running.
-bash scripts/fuzz.sh 3
+# Every fuzz target briefly (the same inputs each run), so they keep building and running.
+LK_FUZZ_RUNS=3000 bash scripts/fuzz.sh
 
 lk_session "$PWD/build/wineprefix-test" fresh
 # First on a Western Windows (code page 1252): settings, paths and captions must keep

@@ -64,6 +64,8 @@ TEST(Ini, WritesInPlaceInTheSectionOrAppends) {
        "[Other]\r\nx=0\r\n[Config]\r\nx=1\r\n"},
       {"empty header section, last line without line end", "[config]", "x", "", "[config]\r\nx=\r\n"},
       {"LF file keeps its lines", "[Config]\na=1\n", "b", "2", "[Config]\na=1\nb=2\r\n"},
+      {"last line cut after its CR keeps its value", "[Other]\r\nk = \"v\"\r", "x", "1",
+       "[Other]\r\nk = \"v\"\r\n[Config]\r\nx=1\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Set(c.before, "Config", c.key, c.value), c.after) << c.name;
 }

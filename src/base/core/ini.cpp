@@ -70,8 +70,9 @@ bool FindSection(const std::string& t, const std::vector<Line>& lines, const std
 }
 
 std::string EndedLine(const std::string& text) {
-  if (!text.empty() && text.back() != '\n') return text + "\r\n";
-  return text;
+  if (text.empty() || text.back() == '\n') return text;
+  // A last line cut after its CR only needs the LF: another CR would become part of it.
+  return text + (text.back() == '\r' ? "\n" : "\r\n");
 }
 
 }  // namespace
