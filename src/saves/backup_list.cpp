@@ -67,14 +67,6 @@ std::string FolderNameOf(const std::string& entry) {
 
 void SetCaption(HWND h, const std::string& text) { SetText(h, ShowText(text)); }
 
-bool CaptionIs(HWND h, const std::string& text) {
-  std::string caption = GetText(h);
-  return caption == text || caption == ConvertText(text, kConvToTraditional);
-}
 
-bool TimedBackupOn(Saves& sv) {
-  std::string last = LastChar(GetText(sv.ui->Ctl(mw::按钮_定时备份)));
-  return last == "开" || last == "開";
-}
 
 }  // namespace lk::saves

@@ -29,12 +29,7 @@ bool DeleteEntries(HWND list, const std::string& folder, const std::vector<int>&
 // empty otherwise.
 std::string FolderNameOf(const std::string& entry);
 
-// Captions set at run time follow the interface script; state captions are recognised
-// in either script.
+// Captions set at run time follow the interface script.
 void SetCaption(HWND h, const std::string& text);
-bool CaptionIs(HWND h, const std::string& text);
-
-// The timed backup runs: the switch's caption ends with "开" or "開".
-bool TimedBackupOn(Saves& sv);
 
 }  // namespace lk::saves

@@ -32,6 +32,8 @@ struct BackupState {
   bool listFilled = false;
   bool automatic = false;
   bool protect = false;      // "读取/删除保护": restore and delete ask for a second click
+  bool timedOn = false;      // the timed backup counts ("定时备份:开")
+  bool overwrite = false;    // "覆盖模式": timed backups keep only the newest automatic ones
   std::string customFolder;  // with trailing backslash; empty when none
   Confirm restore{mw::按钮_读取, kRestoreCountdown, "确定读取?", "读取选中备份"};
   Confirm remove{mw::按钮_删除, kDeleteCountdown, "确定删除?", "删除选中备份"};

@@ -39,16 +39,17 @@ void OnTimedSwitch(Saves& sv) {
   HWND sw = sv.ui->Ctl(mw::按钮_定时备份);
   HWND bar = sv.ui->Ctl(mw::进度条1);
   std::string caption = GetText(sw);
-  std::string last = LastChar(caption);
-  if (last == "关" || last == "關") {
+  if (!sv.backup.timedOn) {
     int ticks = TicksOfMinutes(GetText(sv.ui->Ctl(mw::编辑框1)));
     if (ticks <= 0) return;  // no interval to count to
+    sv.backup.timedOn = true;
     SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "開" : "开"));
     Enable(sv.ui->Ctl(mw::编辑框1), false);
     Enable(sv.ui->Ctl(mw::按钮1), false);
     SendMessageW(bar, PBM_SETRANGE32, 0, ticks);
     sv.ui->SetTimerInterval(kTimedBackup, kTimedBackupTickMs);
   } else {
+    sv.backup.timedOn = false;
     SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "關" : "关"));
     Enable(sv.ui->Ctl(mw::按钮1), true);
     Enable(sv.ui->Ctl(mw::编辑框1), true);
@@ -75,22 +76,23 @@ void OnMinutesChanged(Saves& sv) {
   Enable(sv.ui->Ctl(mw::按钮_定时备份), TicksOfMinutes(text) > 0);
 }
 
+namespace {
+void ShowOverwrite(Saves& sv) {
+  sv.ui->CheckMenu(mi::覆盖模式, sv.backup.overwrite);
+  sv.ui->EnableMenu(mi::排除条件设置, sv.backup.overwrite);
+}
+}  // namespace
+
 void OnOverwriteMenu(Saves& sv) {
-  if (sv.ui->MenuChecked(mi::覆盖模式)) {
-    set::Set("owMode", "0");
-    sv.ui->CheckMenu(mi::覆盖模式, false);
-    sv.ui->EnableMenu(mi::排除条件设置, false);
-  } else {
-    set::Set("owMode", "1");
-    sv.ui->CheckMenu(mi::覆盖模式, true);
-    sv.ui->EnableMenu(mi::排除条件设置, true);
-  }
+  sv.backup.overwrite = !sv.backup.overwrite;
+  set::Set("owMode", sv.backup.overwrite ? "1" : "0");
+  ShowOverwrite(sv);
 }
 
 void OnLimitMenu(Saves& sv) { RunLimitDialog(sv); }
 
 void OverwritePruning(Saves& sv) {
-  if (!sv.ui->MenuChecked(mi::覆盖模式) || !TimedBackupOn(sv)) return;
+  if (!sv.backup.overwrite || !sv.backup.timedOn) return;
   // Automatic backups: entries ending with "]" whose folder is one of ours. The oldest
   // by the time in its name goes: neither the list's order nor the file system's
   // listing order is the order in which they were made.
@@ -127,8 +129,8 @@ void MinutesAtStart(Saves& sv) {
 
 void OverwriteAtStart(Saves& sv) {
   if (set::Get("owMode") == "1") {
-    sv.ui->CheckMenu(mi::覆盖模式, true);
-    sv.ui->EnableMenu(mi::排除条件设置, true);
+    sv.backup.overwrite = true;
+    ShowOverwrite(sv);
   }
   std::string limit = set::Get("owMAX");
   if (!limit.empty()) sv.backup.overwriteLimit = ToInt(limit);

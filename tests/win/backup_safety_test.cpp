@@ -125,7 +125,7 @@ TEST_F(SafetyTest, DeleteAndPruneNeverLeaveHalfABackupListed) {
       // Overwrite mode keeping one automatic backup while the timed backup runs.
       if (!mw->MenuChecked(mi::覆盖模式)) RunCommand(*mw, mi::覆盖模式);
       mw->saves.backup.overwriteLimit = 1;
-      SetText(mw->Ctl(mw::按钮_定时备份), "定时备份:开");
+      mw->saves.backup.timedOn = true;
       At(10, 0, 0);
       saves::BackUp(mw->saves, true);
     } else {
