@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/wintext.h"
 #include "base/ids.h"
+#include "game/process.h"
 
 namespace lk::e2e {
 
@@ -183,6 +184,39 @@ bool CloseCopy(HWND main) {
   if (!closed) TerminateProcess(h, 1);
   CloseHandle(h);
   return closed;
+}
+
+void EndLeftoverGames() {
+  for (int round = 0; round < 20; ++round) {
+    bool any = false;
+    proc::ForEachProcess([&](DWORD pid, const std::string& name) {
+      if (EqualsNoCase(name, proc::kGameExe) || EqualsNoCase(name, "notes.exe") ||
+          EqualsNoCase(name, "larderkeep_dslauncher.exe")) {
+        any = true;
+        if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+          TerminateProcess(h, 1);
+          WaitForSingleObject(h, 10000);
+          CloseHandle(h);
+        }
+      }
+      return true;
+    });
+    if (!any) break;
+    Sleep(300);
+  }
+}
+
+std::string MakeGameRoot(const std::string& tag, std::initializer_list<const char*> subfolders) {
+  wchar_t tmp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, tmp);
+  std::string root = A(tmp) + "lk e2e " + tag + " " + std::to_string(GetCurrentProcessId());
+  RemoveTree(root);
+  CreateDir(root);
+  CreateDir(root + "\\bin");
+  for (const char* sub : subfolders) CreateDir(root + "\\" + sub);
+  EXPECT_TRUE(CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(),
+                        W(root + "\\bin\\dontstarve_steam.exe").c_str(), FALSE));
+  return root;
 }
 
 }  // namespace lk::e2e

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace lk::e2e {
@@ -61,5 +62,12 @@ void ResetDataFolder();
 std::string ReadSetting(const std::string& key);
 void WriteSetting(const std::string& key, const std::string& value);
 std::string BuildDir();
+
+// Ends every stand-in game, launcher and notes program a test left behind; again until
+// none is left, as a launcher may be starting a game while the first round ends it.
+void EndLeftoverGames();
+// A fresh game root in the temporary folder ("lk e2e <tag> <pid>") with the stand-in game
+// in bin and the given sub-folders.
+std::string MakeGameRoot(const std::string& tag, std::initializer_list<const char*> subfolders);
 
 }  // namespace lk::e2e

@@ -141,25 +141,7 @@ class HotkeyE2E : public ::testing::Test {
     if (main && IsWindow(main)) PostMessageW(main, WM_CLOSE, 0, 0);
     app.WaitExit();
     app.Kill();
-    // A launcher may still be starting a game when the first round ends it: again until
-    // none of them is left, so nothing outlives the test.
-    for (int round = 0; round < 20; ++round) {
-      bool any = false;
-      proc::ForEachProcess([&](DWORD pid, const std::string& name) {
-        if (EqualsNoCase(name, proc::kGameExe) || EqualsNoCase(name, "notes.exe") ||
-            EqualsNoCase(name, "larderkeep_dslauncher.exe")) {
-          any = true;
-          if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-            TerminateProcess(h, 1);
-            WaitForSingleObject(h, 10000);
-            CloseHandle(h);
-          }
-        }
-        return true;
-      });
-      if (!any) break;
-      Sleep(300);
-    }
+    EndLeftoverGames();
     RemoveTree(top);
     ResetDataFolder();
   }

@@ -24,13 +24,7 @@ class ModsE2E : public ::testing::Test {
   void SetUp() override {
     OleInitialize(nullptr);
     ResetDataFolder();
-    wchar_t tmp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, tmp);
-    root = A(tmp) + "lk e2e mods " + std::to_string(GetCurrentProcessId());
-    RemoveTree(root);
-    for (const char* sub : {"", "\\bin", "\\mods", "\\drops"}) CreateDir(root + sub);
-    ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(),
-                          W(root + "\\bin\\dontstarve_steam.exe").c_str(), FALSE));
+    root = MakeGameRoot("mods", {"mods", "drops"});
     WriteSetting("GamePath", root);
     WriteSetting("GameVersion", "11+");  // not a first run: the main window shows
   }

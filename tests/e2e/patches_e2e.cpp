@@ -34,13 +34,7 @@ class PatchesE2E : public ::testing::Test {
   void SetUp() override {
     OleInitialize(nullptr);
     ResetDataFolder();
-    wchar_t tmp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, tmp);
-    root = A(tmp) + "lk e2e patches " + std::to_string(GetCurrentProcessId());
-    RemoveTree(root);
-    for (const char* sub : {"", "\\bin", "\\data", "\\data\\scripts", "\\mods", "\\drops"}) CreateDir(root + sub);
-    ASSERT_TRUE(CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(),
-                          W(root + "\\bin\\dontstarve_steam.exe").c_str(), FALSE));
+    root = MakeGameRoot("patches", {"data", "data\\scripts", "mods", "drops"});
     WriteSetting("GamePath", root);
     WriteSetting("GameVersion", "11+");
   }
