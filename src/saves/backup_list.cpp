@@ -41,12 +41,14 @@ void AppendBackupEntries(HWND list, const std::string& folder) {
   if (folder.empty()) return;  // never the current directory
   std::vector<std::wstring> entries;
   size_t chars = 0;
+  std::wstring entry;
   ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
-    std::string entry = EntryOfFolderName(A(fd.cFileName));
+    // Backup names are ASCII: their entries are made without converting to GBK and back.
+    if (!EntryOfAsciiFolderName(fd.cFileName, entry)) entry = W(EntryOfFolderName(A(fd.cFileName)));
     if (entry.empty()) return true;
-    entries.push_back(W(entry));
-    chars += entries.back().size() + 1;
+    chars += entry.size() + 1;
+    entries.push_back(std::move(entry));
     return true;
   }, true);
   if (entries.empty()) return;
