@@ -1,5 +1,5 @@
 # Front door. `make run` and `make test` set up everything they need themselves.
-.PHONY: all setup deps build build-host build-win test run bench dist clean
+.PHONY: all setup deps build build-host build-win test run bench dist screenshots clean
 
 SHELL := /bin/bash
 BUILD := build
@@ -35,6 +35,10 @@ bench: build
 
 dist: build-win
 	@bash scripts/dist.sh
+
+# The pictures of docs/ that the README shows, taken from the demo under Wine.
+screenshots: build-win
+	@bash scripts/screenshots.sh
 
 clean:
 	rm -rf $(BUILD)/host $(BUILD)/win
