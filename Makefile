@@ -1,5 +1,5 @@
 # Front door. `make run` and `make test` set up everything they need themselves.
-.PHONY: all setup deps build build-host build-win test run bench dist clean fuzz soak
+.PHONY: all setup deps build build-host build-win test run bench dist screenshots clean fuzz soak
 
 SHELL := /bin/bash
 BUILD := build
@@ -45,6 +45,10 @@ soak: build
 
 dist: build-win
 	@bash scripts/dist.sh
+
+# The pictures of docs/ that the README shows, taken from the demo under Wine.
+screenshots: build-win
+	@bash scripts/screenshots.sh
 
 clean:
 	rm -rf $(BUILD)/host $(BUILD)/win

@@ -201,24 +201,37 @@ int main() {
   HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL,
                               0, 0, 144, 152, host, nullptr, nullptr, nullptr);
   ShowWindow(host, SW_SHOWNOACTIVATE);
+  // More rounds than above (each is short), and which goes first alternates.
   std::vector<double> fill, bare;
-  for (int r = 0; r < kRounds; ++r) {
-    SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    double t = Now();
-    saves::AppendBackupEntries(list, many);
-    UpdateWindow(list);
-    fill.push_back(Now() - t);
-    t = Now();
-    int n = 0;
-    WIN32_FIND_DATAW fd;
-    HANDLE f = FindFirstFileW(W(many + "\\*.*").c_str(), &fd);
-    if (f != INVALID_HANDLE_VALUE) {
-      do ++n;
-      while (FindNextFileW(f, &fd));
-      FindClose(f);
+  for (int r = 0; r < 3 * kRounds; ++r) {
+    auto ours = [&] {
+      SendMessageW(list, LB_RESETCONTENT, 0, 0);
+      double t = Now();
+      saves::AppendBackupEntries(list, many);
+      UpdateWindow(list);
+      fill.push_back(Now() - t);
+      if (SendMessageW(list, LB_GETCOUNT, 0, 0) != 5000) std::printf("list incomplete\n");
+    };
+    auto peer = [&] {
+      double t = Now();
+      int n = 0;
+      WIN32_FIND_DATAW fd;
+      HANDLE f = FindFirstFileW(W(many + "\\*.*").c_str(), &fd);
+      if (f != INVALID_HANDLE_VALUE) {
+        do ++n;
+        while (FindNextFileW(f, &fd));
+        FindClose(f);
+      }
+      bare.push_back(Now() - t);
+      if (n != 5002) std::printf("enumeration incomplete\n");
+    };
+    if (r % 2) {
+      peer();
+      ours();
+    } else {
+      ours();
+      peer();
     }
-    bare.push_back(Now() - t);
-    if (n != 5002 || SendMessageW(list, LB_GETCOUNT, 0, 0) != 5000) std::printf("list incomplete\n");
   }
   double fl = Median(fill), en = Median(bare);
   std::printf("enumerate 5000        %8.1f ms\n", en);

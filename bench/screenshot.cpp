@@ -1,6 +1,7 @@
-// Encoding a 1920 x 1080 screen picture: our PNG against ImageMagick's convert of the same
-// BMP to PNG, and our JPEG against cjpeg -quality 75, each run as a process of the host in
-// the same run. Ours counts the encoding and the writing of the file.
+// Encoding a 1920 x 1080 picture that looks like a frame of the game (drawn at build time
+// by tools/gen_scene.py): our PNG against ImageMagick's convert of the same BMP to PNG with
+// its defaults, time and file size, and our JPEG against cjpeg -quality 75, each run as a
+// process of the host in the same run. Ours counts the encoding and the writing of the file.
 #include "harness.h"
 
 #include "game/picture.h"
@@ -60,24 +61,14 @@ size_t SizeOf(const std::string& file) {
 }  // namespace
 
 int main() {
-  // What the screen shows, with the fake game on it, repeated to 1920 x 1080.
-  bench::FakeGame game;
-  game.Start("lk bench shot ");
-  Sleep(500);
-  lk::game::Image24 screen;
-  if (!lk::game::CaptureClientArea(GetDesktopWindow(), screen)) {
-    std::printf("screenshot: the screen could not be captured\n");
+  std::string scene;
+  lk::game::Image24 img;
+  if (!lk::ReadFileBytes(bench::OwnFolder() + "\\generated\\scene.png", scene) ||
+      !lk::game::DecodePng(scene, img) || img.width != kWidth || img.height != kHeight) {
+    std::printf("screenshot: generated\\scene.png is missing or not %d x %d (built with bench_screenshot)\n",
+                kWidth, kHeight);
     return 1;
   }
-  lk::game::Image24 img;
-  img.width = kWidth;
-  img.height = kHeight;
-  img.bgr.resize((size_t)kWidth * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c)
-        img.bgr[((size_t)y * kWidth + x) * 3 + c] =
-            screen.bgr[((size_t)(y % screen.height) * screen.width + (x % screen.width)) * 3 + c];
 
   wchar_t tmp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, tmp);
@@ -115,6 +106,7 @@ int main() {
   std::printf("screenshot JPEG: ours %.1f ms (%zu bytes), cjpeg -quality 75 %.1f ms (%zu bytes)\n",
               bench::Median(jpg), jpgBytes, bench::Median(cjpeg), cjpegBytes);
   std::printf("screenshot PNG ratio: %.2f (target <= 1.0)\n", bench::Median(png) / bench::Median(convert));
+  std::printf("screenshot PNG size ratio: %.3f (target <= 1.1)\n", (double)pngBytes / (double)convertBytes);
   std::printf("screenshot JPEG ratio: %.2f (target <= 1.0)\n", bench::Median(jpg) / bench::Median(cjpeg));
   return 0;
 }

@@ -18,6 +18,9 @@ ctest --test-dir build/host --output-on-failure
 # Every fuzz target briefly (the same inputs each run), so they keep building and running.
 LK_FUZZ_RUNS=3000 bash scripts/fuzz.sh
 
+# The release zip as a player gets it: its files, the guide's encoding, the licences.
+/usr/bin/python3 scripts/check_dist.py "$(bash scripts/dist.sh)"
+
 lk_session "$PWD/build/wineprefix-test" fresh
 # First on a Western Windows (code page 1252): settings, paths and captions must keep
 # their GBK bytes whatever the system's code page.

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <atomic>
 #include <mutex>
 
 #include "base/core/gbk.h"
@@ -15,10 +14,26 @@
 namespace lk::settings {
 
 namespace {
-std::atomic<bool> g_portable{false};
 std::mutex g_overrideLock;
 std::string g_specialOverride;
 std::string g_exeOverride;
+std::string g_appDataOverride;
+std::function<bool(const std::string&)> g_writeRefused;
+
+// The data folder chosen for this run; made once, never changed afterwards, so the
+// settings, Tuning.bak and the keep-save backup never end up in two places.
+struct Choice {
+  bool made = false;
+  DataPlace place = DataPlace::ProgramFiles;
+  std::string folder;  // trailing backslash
+};
+std::mutex g_choiceLock;
+Choice g_choice;
+
+void Forget() {
+  std::lock_guard<std::mutex> l(g_choiceLock);
+  g_choice = Choice{};
+}
 }  // namespace
 
 std::string SpecialFolder() {
@@ -66,13 +81,82 @@ std::string ExeFolder() {
   return parent;
 }
 
-bool Portable() { return g_portable; }
-void SetPortable(bool on) { g_portable = on; }
-
-std::string DataFolder() {
-  if (Portable() || SpecialFolder().empty()) return ExeFolder() + "\\";
-  return SpecialFolder() + "Quillfen\\Larderkeep\\";
+std::string UserDataFolder() {
+  std::string base;
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    base = g_appDataOverride;
+  }
+  if (base.empty()) {
+    wchar_t buf[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buf)))
+      return "";
+    base = A(buf);
+    // A folder GBK cannot name (a Korean user name) would lead somewhere else.
+    if (base.empty() || W(base) != buf) return "";
+  }
+  return WithBackslash(base) + "Quillfen\\Larderkeep\\";
 }
+
+namespace {
+
+bool Writable(const std::string& folder) {
+  std::function<bool(const std::string&)> refused;
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    refused = g_writeRefused;
+  }
+  if (refused && refused(folder)) return false;
+  Handle h(CreateFileW(W(folder + "Larderkeep.test").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  return (bool)h;
+}
+
+// Creates the folder and its parent (…\Quillfen) when missing; true when it is there.
+bool MakeWithParent(const std::string& folder) {
+  std::string own = folder.substr(0, folder.size() - 1), parent, name;
+  SplitLast(own, parent, name);
+  if (!IsDir(parent) && !CreateDir(parent)) return false;
+  return IsDir(own) || CreateDir(own);
+}
+
+Choice Choose() {
+  // Program Files first, as every earlier version did: a player who can write there finds
+  // the settings where they always were.
+  // (A Program Files folder GBK cannot hold is no folder to us.)
+  std::string programFiles = SpecialFolder() + "Quillfen\\Larderkeep\\";
+  if (!SpecialFolder().empty() && MakeWithParent(programFiles) && Writable(programFiles))
+    return {true, DataPlace::ProgramFiles, programFiles};
+  std::string own = ExeFolder() + "\\";
+  if (Writable(own)) return {true, DataPlace::ExeFolder, own};
+  // Not elevated and the program in a folder it may not write (Program Files, a read-only
+  // share): the player's own application data keeps the settings.
+  std::string user = UserDataFolder();
+  if (!user.empty() && MakeWithParent(user) && Writable(user)) return {true, DataPlace::UserData, user};
+  return {true, DataPlace::ExeFolder, own};  // nothing can be written anywhere
+}
+
+Choice Chosen() {
+  std::lock_guard<std::mutex> l(g_choiceLock);
+  if (!g_choice.made) g_choice = Choose();
+  return g_choice;
+}
+
+}  // namespace
+
+DataPlace Place() { return Chosen().place; }
+bool Portable() { return Place() == DataPlace::ExeFolder; }
+
+void SetPortable(bool on) {
+  Choice c;
+  c.made = true;
+  c.place = on ? DataPlace::ExeFolder : DataPlace::ProgramFiles;
+  c.folder = on ? ExeFolder() + "\\" : SpecialFolder() + "Quillfen\\Larderkeep\\";
+  std::lock_guard<std::mutex> l(g_choiceLock);
+  g_choice = c;
+}
+
+std::string DataFolder() { return Chosen().folder; }
 
 std::string DefaultFile() { return DataFolder() + "config.ini"; }
 
@@ -190,29 +274,35 @@ std::vector<std::string> GetSeveral(const std::vector<std::string>& keys) {
   return values;
 }
 
-void PrepareDataFolder() {
-  if (SpecialFolder().empty()) {
-    SetPortable(true);
-    return;
-  }
-  std::string company = SpecialFolder() + "Quillfen";
-  if (!IsDir(company) && !CreateDir(company)) SetPortable(true);
-  std::string own = company + "\\Larderkeep";
-  if (!IsDir(own)) CreateDir(own);
-  Handle h(CreateFileW(W(own + "\\Larderkeep.test").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h) SetPortable(true);
-}
+void PrepareDataFolder() { Chosen(); }
 
 void SetSpecialFolderForTests(const std::string& folder) {
-  std::lock_guard<std::mutex> l(g_overrideLock);
-  g_specialOverride = folder;
-  g_portable = false;
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    g_specialOverride = folder;
+  }
+  Forget();
 }
 
 void SetExePathForTests(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    g_exeOverride = path;
+  }
+  Forget();
+}
+
+void SetAppDataFolderForTests(const std::string& folder) {
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    g_appDataOverride = folder;
+  }
+  Forget();
+}
+
+void SetWriteRefusedForTests(std::function<bool(const std::string& folder)> refused) {
   std::lock_guard<std::mutex> l(g_overrideLock);
-  g_exeOverride = path;
+  g_writeRefused = std::move(refused);
 }
 
 }  // namespace lk::settings

@@ -3,6 +3,7 @@
 // (the iniPath redirect may change at any time) and reads or rewrites the file. The files
 // are GBK bytes, read and written as bytes (never through the system's code page), and a
 // write replaces the file through a temporary file.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,16 @@ std::string ExeFolder();
 // Full path of the running executable; "" when GBK cannot hold it.
 std::string ExePath();
 
+// The per-user application-data folder (CSIDL_APPDATA) + Quillfen\Larderkeep\.
+std::string UserDataFolder();
+
+// Where the data folder lies. Chosen once a run (by PrepareDataFolder, or by the first
+// DataFolder() before it) and kept for the rest of the run.
+enum class DataPlace { ProgramFiles, ExeFolder, UserData };
+DataPlace Place();
+// Portable mode: the data folder is the program's own folder.
 bool Portable();
-void SetPortable(bool on);
+void SetPortable(bool on);  // chooses the program's folder, or Program Files
 
 std::string DataFolder();         // trailing backslash
 std::string DefaultFile();        // data folder + config.ini
@@ -46,13 +55,20 @@ void Del(const std::string& key);
 // with an empty default would return it.
 std::vector<std::string> GetSeveral(const std::vector<std::string>& keys);
 
-// Creates the data folder under Program Files, or switches to portable mode when that
-// folder cannot be created or written.
+// Chooses the data folder unless it is chosen already: Program Files + Quillfen\Larderkeep
+// when it can be created and written; else the program's own folder (portable mode) when
+// it can be written; else the per-user application-data folder. A test file
+// (Larderkeep.test) written there proves each candidate writable.
 void PrepareDataFolder();
 
 // Tests: use this folder in place of Program Files ("" restores the real one), and
-// start from a clear portable flag.
+// start from an unchosen data folder (as a new run does). The same for the program's
+// path and the application-data folder.
 void SetSpecialFolderForTests(const std::string& folder);
 void SetExePathForTests(const std::string& path);
+void SetAppDataFolderForTests(const std::string& folder);  // stands in for %APPDATA%
+// Tests: asked before each write test with the candidate data folder; true makes that
+// folder refuse the write, as a folder the player may not write to does.
+void SetWriteRefusedForTests(std::function<bool(const std::string& folder)> refused);
 
 }  // namespace lk::settings

@@ -51,7 +51,13 @@ void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int 
   wc.hInstance = inst;
   wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
   wc.hbrBackground = GetSysColorBrush(backgroundColor);
-  wc.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
+  // The program's own icon (resource 1) when the module carries one.
+  wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  if (wc.hIcon)
+    wc.hIconSm = (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0);
+  else
+    wc.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
   wc.lpszClassName = name;
   RegisterClassExW(&wc);
 }

@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "base/handles.h"
 #include "base/resources.h"
@@ -125,10 +126,14 @@ bool EncodePng(const Image24& img, std::string& out) {
   png_set_write_fn(png, &out, PngWrite, PngFlush);
   png_set_IHDR(png, info, (png_uint_32)img.width, (png_uint_32)img.height, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Screen pictures are mostly flat areas: the SUB and UP filters and a middle level
-  // find almost all of what the slow settings find, in a fraction of the time.
-  png_set_filter(png, 0, PNG_FILTER_SUB | PNG_FILTER_UP);
-  png_set_compression_level(png, 3);
+  // A game frame is painted texture: few long repeats for a dictionary search to find,
+  // but smooth enough that the best of the five row filters leaves mostly small values
+  // and runs. Choosing the filter row by row and coding the result as runs gives a file
+  // within a few percent of ImageMagick's default (level 7) in a fraction of its time.
+  png_set_filter(png, 0, PNG_ALL_FILTERS);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_compression_level(png, 6);  // no effect on runs; kept at zlib's default
+  png_set_compression_buffer_size(png, 1 << 16);  // fewer, larger IDAT chunks
   png_write_info(png, info);
   png_set_bgr(png);
   const size_t row = (size_t)img.width * 3;

@@ -39,23 +39,29 @@ std::vector<int> SelectedIndexes(HWND list) {
 
 void AppendBackupEntries(HWND list, const std::string& folder) {
   if (folder.empty()) return;  // never the current directory
-  std::vector<std::wstring> entries;
-  size_t chars = 0;
+  // All entries in one buffer, each ending in a NUL: thousands of backups cost one
+  // allocation, not one each.
+  std::wstring texts;
+  std::vector<size_t> starts;
+  std::wstring entry;
   ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
-    // A name GBK cannot hold would be listed as another folder's name: not one of ours.
-    std::string name;
-    if (!ToGbk(fd.cFileName, name)) return true;
-    std::string entry = EntryOfFolderName(name);
+    // Backup names are ASCII: their entries are made without converting to GBK and back.
+    // Another name GBK cannot hold would be listed as another folder's name: not one of ours.
+    if (!EntryOfAsciiFolderName(fd.cFileName, entry)) {
+      std::string name;
+      if (!ToGbk(fd.cFileName, name)) return true;
+      entry = W(EntryOfFolderName(name));
+    }
     if (entry.empty()) return true;
-    entries.push_back(W(entry));
-    chars += entries.back().size() + 1;
+    starts.push_back(texts.size());
+    texts.append(entry).push_back(L'\0');
     return true;
   }, true);
-  if (entries.empty()) return;
+  if (starts.empty()) return;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list, LB_INITSTORAGE, entries.size(), chars * sizeof(wchar_t));
-  for (const std::wstring& e : entries) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)e.c_str());
+  SendMessageW(list, LB_INITSTORAGE, starts.size(), texts.size() * sizeof(wchar_t));
+  for (size_t at : starts) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)(texts.c_str() + at));
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }

@@ -39,6 +39,21 @@ TEST(BackupName, EntryAndItsInverse) {
   }
 }
 
+// The quick way for ASCII names gives exactly what the general way gives.
+TEST(BackupName, AsciiEntryMatchesTheGeneralWay) {
+  for (const char* name : {"2013@5@23  9@5@7", "2013@5@23  9@5@7 [A]", "my@old@save@copy@x", "@@@@", "save",
+                           "a@b", "1@2@3@4", "1@2@3@4@5@6", "@", "", "1@2@3@4@", "x@y@z@w@v [A] [A]"}) {
+    std::wstring wide(name, name + std::char_traits<char>::length(name)), entry = L"stale";
+    ASSERT_TRUE(EntryOfAsciiFolderName(wide, entry)) << name;
+    std::string general = EntryOfFolderName(name);
+    EXPECT_EQ(entry, std::wstring(general.begin(), general.end())) << name;
+  }
+  // Names the quick way leaves to the general one.
+  std::wstring entry;
+  for (const wchar_t* name : {L"\u996520@1@2@3@4", L"1@2@3@4@5\u00e9", L"1:2@3@4@5@6", L"1/2@3@4@5@6"})
+    EXPECT_FALSE(EntryOfAsciiFolderName(name, entry));
+}
+
 TEST(BackupName, NamesThatAreNotFivePartsAreNotListed) {
   for (const char* name : {"save", "a@b", "1@2@3@4", "1@2@3@4@5@6", "1@2@3  4@5@6@7", "@", "",
                            "癅癅癅癅@x"})  // the second byte of 癅 is no separator

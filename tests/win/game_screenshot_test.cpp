@@ -292,5 +292,35 @@ TEST(PictureEncoders, KeepTheSizeAndThePixels) {
   EXPECT_FALSE(game::EncodePng(Image24{}, png));
 }
 
+// A picture like a game frame (gradient, noise, flat areas, sharp edges) large enough for
+// many data chunks comes back pixel for pixel, as a 24-bit PNG.
+TEST(PictureEncoders, LargePicturesRoundTripAsTrueColour) {
+  Image24 img;
+  img.width = 640;
+  img.height = 360;
+  uint32_t seed = 7;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      int noise = (int)(seed >> 27);  // 0..31
+      bool flat = x > 500 && y > 300, edge = (x / 40 + y / 40) % 2 == 0;
+      for (int c = 0; c < 3; ++c)
+        img.bgr.push_back(flat ? (uint8_t)(40 * c) : (uint8_t)((x / 3 + y / 2 + c * 50 + noise + (edge ? 90 : 0)) & 0xFF));
+    }
+  std::string png;
+  ASSERT_TRUE(game::EncodePng(img, png));
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ((uint8_t)png[24], 8);  // bit depth
+  EXPECT_EQ((uint8_t)png[25], 2);  // colour type: RGB
+  size_t chunks = 0;
+  for (size_t at = png.find("IDAT"); at != std::string::npos; at = png.find("IDAT", at + 4)) ++chunks;
+  EXPECT_GT(chunks, 1u);
+  Image24 back;
+  ASSERT_TRUE(game::DecodePng(png, back));
+  EXPECT_EQ(back.width, img.width);
+  EXPECT_EQ(back.height, img.height);
+  EXPECT_TRUE(back.bgr == img.bgr);
+}
+
 }  // namespace
 }  // namespace lk::test

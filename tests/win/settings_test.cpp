@@ -142,6 +142,7 @@ TEST_F(SettingsTest, DataFolderIsMadeUnderProgramFiles) {
 }
 
 TEST_F(SettingsTest, PortableWhenTheCompanyFolderCannotBeMade) {
+  CreateDir(*programFiles / "app");
   // A file where the folder should be makes the creation fail.
   WriteFile(*programFiles / "Quillfen", "x");
   set::PrepareDataFolder();
@@ -153,15 +154,100 @@ TEST_F(SettingsTest, PortableWhenTheCompanyFolderCannotBeMade) {
 }
 
 TEST_F(SettingsTest, PortableWhenTheTestFileCannotBeWritten) {
+  CreateDir(*programFiles / "app");
   set::PrepareDataFolder();
-  set::SetPortable(false);
-  // Held open without sharing, the test file cannot be replaced.
+  // Held open without sharing, the test file cannot be replaced (the next run finds it so).
   std::string testFile = programFiles->path() + "\\Quillfen\\Larderkeep\\Larderkeep.test";
   HANDLE h = CreateFileW(W(testFile).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  set::SetSpecialFolderForTests(programFiles->path());
   set::PrepareDataFolder();
   CloseHandle(h);
   EXPECT_TRUE(set::Portable());
+}
+
+// Which folders refuse writes decides where every file of the data folder goes: Program
+// Files first, then the program's own folder, then the player's application data.
+TEST_F(SettingsTest, DataFolderIsTheFirstWritableOfThreePlaces) {
+  const std::string pf = programFiles->path() + "\\Quillfen\\Larderkeep\\";
+  const std::string exe = programFiles->path() + "\\app\\";
+  const std::string user = programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\\";
+  struct Case {
+    const char* what;
+    bool pfRefuses, exeRefuses, userRefuses;
+    set::DataPlace place;
+    std::string folder;
+  } cases[] = {
+      {"all writable", false, false, false, set::DataPlace::ProgramFiles, pf},
+      {"Program Files refuses", true, false, false, set::DataPlace::ExeFolder, exe},
+      {"Program Files and own folder refuse", true, true, false, set::DataPlace::UserData, user},
+      {"nothing writable", true, true, true, set::DataPlace::ExeFolder, exe},
+  };
+  CreateDir(*programFiles / "app");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(*programFiles / "Quillfen");
+    RemoveTree(*programFiles / "AppData\\Quillfen");
+    RemoveFile(exe + "Larderkeep.test");
+    set::SetSpecialFolderForTests(programFiles->path());  // a new run
+    set::SetWriteRefusedForTests([&](const std::string& folder) {
+      return (folder == pf && c.pfRefuses) || (folder == exe && c.exeRefuses) || (folder == user && c.userRefuses);
+    });
+    set::PrepareDataFolder();
+    EXPECT_EQ(set::Place(), c.place);
+    EXPECT_EQ(set::Portable(), c.place == set::DataPlace::ExeFolder);
+    EXPECT_EQ(set::DataFolder(), c.folder);
+    EXPECT_EQ(set::DefaultFile(), c.folder + "config.ini");
+    EXPECT_EQ(set::PresetFile(), c.folder + "config2.ini");
+    set::Set("GamePath", "D:\\饥荒");
+    EXPECT_EQ(set::Read(c.folder + "config.ini", set::kSection, "GamePath"), "D:\\饥荒");
+    if (!c.userRefuses) EXPECT_TRUE(FileExists(c.folder + "Larderkeep.test"));
+  }
+  set::SetWriteRefusedForTests(nullptr);
+}
+
+// A data folder is chosen once: what becomes writable or refuses writes later in the run
+// never sends some files to another folder.
+TEST_F(SettingsTest, DataFolderChosenOnceStaysForTheRun) {
+  const std::string user = programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\\";
+  bool refuse = true;
+  set::SetWriteRefusedForTests([&](const std::string& folder) { return refuse && folder != user; });
+  EXPECT_EQ(set::DataFolder(), user);  // chosen at first use, before the start-up step
+  refuse = false;
+  set::PrepareDataFolder();
+  EXPECT_EQ(set::DataFolder(), user);
+  EXPECT_EQ(set::Place(), set::DataPlace::UserData);
+  set::Set("x", "7");
+  EXPECT_EQ(set::Read(user + "config.ini", set::kSection, "x"), "7");
+  EXPECT_FALSE(FileExists(programFiles->path() + "\\Quillfen\\Larderkeep\\config.ini"));
+
+  // And the other way round: Program Files chosen, then everything refuses.
+  set::SetSpecialFolderForTests(programFiles->path());
+  set::PrepareDataFolder();
+  refuse = true;
+  set::SetWriteRefusedForTests([&](const std::string&) { return refuse; });
+  set::PrepareDataFolder();
+  EXPECT_EQ(set::DataFolder(), programFiles->path() + "\\Quillfen\\Larderkeep\\");
+  set::SetWriteRefusedForTests(nullptr);
+}
+
+// Neither Program Files nor the program's folder takes files: the next start still finds
+// what the last one stored, so it is no first run.
+TEST_F(SettingsTest, SettingsSurviveARestartWhenOnlyAppDataIsWritable) {
+  const std::string user = programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\\";
+  set::SetWriteRefusedForTests([&](const std::string& folder) { return folder != user; });
+  CreateDir(*programFiles / "app");
+  SetSetting("GameVersion", "11+");
+  OpenMain();
+  CloseMain();  // stores the window position
+  EXPECT_NE(set::Read(user + "config.ini", set::kSection, "x"), "");
+  set::SetSpecialFolderForTests(programFiles->path());  // the next run
+  set::PrepareDataFolder();
+  EXPECT_EQ(set::File(), user + "config.ini");
+  EXPECT_EQ(set::Get("GameVersion"), "11+");
+  EXPECT_NE(set::Get("x"), "");
+  EXPECT_EQ(set::Get("Layout"), "0");  // written at the first start
+  set::SetWriteRefusedForTests(nullptr);
 }
 
 }  // namespace

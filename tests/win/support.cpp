@@ -74,6 +74,8 @@ void AppTest::SetUp() {
   programFiles = new TempDir("pf");
   settings::SetSpecialFolderForTests(programFiles->path());
   settings::SetExePathForTests(programFiles->path() + "\\app\\Larderkeep.exe");
+  CreateDir(*programFiles / "AppData");
+  settings::SetAppDataFolderForTests(*programFiles / "AppData");
   SetPrompter(&prompter);
   SetProgramStarterForTests([this](const std::string& exe, unsigned) {
     started.push_back(exe);
@@ -88,6 +90,8 @@ void AppTest::TearDown() {
   SetPrompter(nullptr);
   settings::SetSpecialFolderForTests("");
   settings::SetExePathForTests("");
+  settings::SetAppDataFolderForTests("");
+  settings::SetWriteRefusedForTests(nullptr);
   SetOsNameForTests(nullptr);
   delete programFiles;
   programFiles = nullptr;

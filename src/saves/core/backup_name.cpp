@@ -37,6 +37,25 @@ std::string EntryOfFolderName(std::string_view name) {
   return entry;
 }
 
+bool EntryOfAsciiFolderName(std::wstring_view name, std::wstring& entry) {
+  // The four "@" become "/", "/", ":", ":". A "/" or ":" in the name would change how the
+  // entry splits back; such names (and any non-ASCII one) take the general way.
+  static constexpr wchar_t kSeparators[4] = {L'/', L'/', L':', L':'};
+  entry.assign(name);
+  int at = 0;
+  for (wchar_t& c : entry) {
+    if (c >= 0x80 || c == L'/' || c == L':') return false;
+    if (c != L'@') continue;
+    if (at == 4) {
+      entry.clear();
+      return true;
+    }
+    c = kSeparators[at++];
+  }
+  if (at != 4) entry.clear();
+  return true;
+}
+
 std::string FolderNameOfEntry(std::string_view entry) {
   std::vector<std::string> abc = SplitGbk(entry, '/');
   if (abc.size() != 3) return {};

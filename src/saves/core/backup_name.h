@@ -20,6 +20,12 @@ std::string BackupName(const LocalTime& t);
 // exactly five parts at "@" (those are not listed).
 std::string EntryOfFolderName(std::string_view name);
 
+// The same straight from the name as the file system gives it (UTF-16), for filling a
+// long list without a round trip through GBK. Backup names are plain ASCII: for those
+// *entry is set (empty when not listed) and true returned; any other name returns false
+// and goes through EntryOfFolderName.
+bool EntryOfAsciiFolderName(std::wstring_view name, std::wstring& entry);
+
 // The inverse: "2013/5/23  9:5:7" -> "2013@5@23  9@5@7". Empty when the entry is not
 // three pieces at "/" with three pieces at ":" in the last one.
 std::string FolderNameOfEntry(std::string_view entry);

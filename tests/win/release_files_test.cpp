@@ -1,0 +1,157 @@
+// What the built program file and its launcher say about themselves, read back the way
+// Explorer reads them: the version block, the icon group and its images.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/main_surface.h"
+#include "base/wintext.h"
+#include "support.h"
+
+namespace lk::test {
+namespace {
+
+struct VersionBlock {
+  std::vector<char> data;
+  bool Load(const std::string& file) {
+    std::wstring path = W(file);
+    DWORD ignored = 0, size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (!size) return false;
+    data.resize(size);
+    return GetFileVersionInfoW(path.c_str(), 0, size, data.data());
+  }
+  const VS_FIXEDFILEINFO* Fixed() {
+    void* p = nullptr;
+    UINT n = 0;
+    if (!VerQueryValueW(data.data(), L"\\", &p, &n) || n < sizeof(VS_FIXEDFILEINFO)) return nullptr;
+    return static_cast<const VS_FIXEDFILEINFO*>(p);
+  }
+  std::vector<DWORD> Translations() {
+    void* p = nullptr;
+    UINT n = 0;
+    std::vector<DWORD> out;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", &p, &n)) return out;
+    auto* pairs = static_cast<const WORD*>(p);
+    for (UINT i = 0; i + 1 < n / sizeof(WORD); i += 2) out.push_back(MAKELONG(pairs[i + 1], pairs[i]));
+    return out;
+  }
+  // A value of the block of language and code page (as "080404b0").
+  std::wstring Value(const wchar_t* block, const wchar_t* name) {
+    std::wstring key = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
+    void* p = nullptr;
+    UINT n = 0;
+    if (!VerQueryValueW(data.data(), key.c_str(), &p, &n) || !n) return L"";
+    return static_cast<const wchar_t*>(p);
+  }
+};
+
+std::wstring Version() { return W(kVersionTag); }
+
+struct Expected {
+  const wchar_t* block;
+  const wchar_t* description;
+};
+
+void CheckBlock(VersionBlock& v, const std::wstring& originalName, const std::vector<Expected>& blocks) {
+  const VS_FIXEDFILEINFO* fixed = v.Fixed();
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  // 1.77 as 1.77.0.0, from the same version the program shows in its title.
+  std::wstring tag = Version();
+  DWORD major = std::stoul(tag.substr(0, tag.find(L'.'))), minor = std::stoul(tag.substr(tag.find(L'.') + 1));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(minor, major));
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(minor, major));
+  EXPECT_EQ(fixed->dwFileType, (DWORD)VFT_APP);
+  EXPECT_EQ(v.Translations(), (std::vector<DWORD>{0x080404B0, 0x040904B0}));
+  for (const Expected& e : blocks) {
+    SCOPED_TRACE(A(e.block));
+    EXPECT_EQ(v.Value(e.block, L"CompanyName"), L"Quillfen");
+    EXPECT_EQ(v.Value(e.block, L"ProductName"), L"Larderkeep");
+    EXPECT_EQ(v.Value(e.block, L"FileVersion"), tag);
+    EXPECT_EQ(v.Value(e.block, L"ProductVersion"), tag);
+    EXPECT_EQ(v.Value(e.block, L"OriginalFilename"), originalName);
+    EXPECT_EQ(v.Value(e.block, L"FileDescription"), e.description);
+  }
+}
+
+TEST(ReleaseFiles, ProgramCarriesItsVersionBlock) {
+  VersionBlock v;
+  ASSERT_TRUE(v.Load(BuildDir() + "\\Larderkeep.exe"));
+  CheckBlock(v, L"Larderkeep.exe",
+             {{L"080404b0", L"Larderkeep 饥荒存档备份与游戏助手"},
+              {L"040904b0", L"Larderkeep - save backups and game helper for Don't Starve"}});
+}
+
+TEST(ReleaseFiles, LauncherCarriesItsOwnVersionBlock) {
+  VersionBlock v;
+  ASSERT_TRUE(v.Load(BuildDir() + "\\Larderkeep_DSLauncher.exe"));
+  CheckBlock(v, L"Larderkeep_DSLauncher.exe",
+             {{L"080404b0", L"Larderkeep 游戏启动器"}, {L"040904b0", L"Larderkeep game launcher"}});
+}
+
+// The white-backed drawing of an icon at its own size: the pixel at (x, y).
+COLORREF Drawn(HICON icon, int size, int x, int y) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT r{0, 0, size, size};
+  FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  DWORD px = static_cast<const DWORD*>(bits)[y * size + x];
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+TEST(ReleaseFiles, ProgramCarriesItsIconInFourSizes) {
+  HMODULE exe = LoadLibraryExW(W(BuildDir() + "\\Larderkeep.exe").c_str(), nullptr,
+                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(exe, nullptr);
+  // The icon group Explorer shows: the lowest-numbered one, listing 16, 32, 48 and 256.
+  HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  ASSERT_NE(group, nullptr);
+  auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+  ASSERT_NE(dir, nullptr);
+  WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    const BYTE* e = dir + 6 + 14 * i;  // width, height, colours, reserved, planes, bits, bytes, id
+    sizes.push_back(e[0] ? e[0] : 256);
+    EXPECT_EQ(*reinterpret_cast<const WORD*>(e + 6), 32) << "bits per pixel of size " << sizes.back();
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+  for (int size : sizes) {
+    SCOPED_TRACE(size);
+    HICON icon = (HICON)LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, size);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    // A picture, not a blank: the chest's wood fills the lower middle, the corners are clear.
+    COLORREF middle = Drawn(icon, size, size / 2 - size / 8, size * 3 / 4);
+    EXPECT_GT(GetRValue(middle), GetBValue(middle) + 40) << std::hex << middle;
+    COLORREF corner = Drawn(icon, size, 0, size - 1);
+    EXPECT_GE(std::min({GetRValue(corner), GetGValue(corner), GetBValue(corner)}), 250) << std::hex << corner;
+    DestroyIcon(icon);
+  }
+  FreeLibrary(exe);
+}
+
+}  // namespace
+}  // namespace lk::test
