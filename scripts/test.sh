@@ -28,7 +28,9 @@ LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LK_EXPECT_ACP=1252 "$WINE" build/win/lk_win_
   --gtest_filter='Settings*:Location*:MainWindow*:Restart*:TextConv*:GameControlTest.RunWrites*:GameControlTest.GameRootLonger*' </dev/null
 
 lk_loopback_servers
-ctest --test-dir build/win --output-on-failure --timeout 900
+# A failing test runs once more: Wine now and then fails to start a process at all (the
+# test then ends in 0.01 s with no output). A real fault fails both runs.
+ctest --test-dir build/win --output-on-failure --timeout 900 --repeat until-pass:2
 
 changed=$(home_changes)
 if [ -n "$changed" ]; then
