@@ -219,4 +219,39 @@ std::string MakeGameRoot(const std::string& tag, std::initializer_list<const cha
   return root;
 }
 
+HWND StartFakeGame(const std::string& folder, const std::string& exe) {
+  CreateDir(folder);
+  std::string path = folder + "\\" + exe;
+  CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(), W(path).c_str(), FALSE);
+  RemoveFile(folder + "\\fake_pid.txt");
+  std::wstring cmd = L"\"" + W(path) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(folder).c_str(), &si, &pi))
+    return nullptr;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  if (!WaitFor([&] { return FileExists(folder + "\\fake_pid.txt"); })) return nullptr;
+  HWND found = nullptr;
+  WaitFor([&] {
+    struct Ctx {
+      DWORD pid;
+      HWND found;
+    } ctx{pi.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto* c = reinterpret_cast<Ctx*>(lp);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(h, &owner);
+          if (owner != c->pid || !IsWindowVisible(h)) return TRUE;
+          c->found = h;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return (found = ctx.found) != nullptr;
+  });
+  return found;
+}
+
 }  // namespace lk::e2e

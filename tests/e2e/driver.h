@@ -69,5 +69,8 @@ void EndLeftoverGames();
 // A fresh game root in the temporary folder ("lk e2e <tag> <pid>") with the stand-in game
 // in bin and the given sub-folders.
 std::string MakeGameRoot(const std::string& tag, std::initializer_list<const char*> subfolders);
+// Starts a copy of the stand-in game as folder\exe (copied there) from that folder and
+// returns its visible window once it has one; nullptr when it did not start.
+HWND StartFakeGame(const std::string& folder, const std::string& exe);
 
 }  // namespace lk::e2e

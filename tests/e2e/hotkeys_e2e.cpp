@@ -82,41 +82,10 @@ class HotkeyE2E : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }));
   }
 
-  // Starts a copy of the fake game as folder\exe and waits for its window.
-  HWND StartFake(const std::string& folder, const std::string& exe) {
-    CreateDir(folder);
-    std::string path = folder + "\\" + exe;
-    CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(), W(path).c_str(), FALSE);
-    RemoveFile(folder + "\\fake_pid.txt");
-    std::wstring cmd = L"\"" + W(path) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(folder).c_str(), &si, &pi))
-      return nullptr;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    if (!WaitFor([&] { return FileExists(folder + "\\fake_pid.txt"); })) return nullptr;
-    struct Ctx {
-      DWORD pid;
-      HWND found;
-    } ctx{pi.dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-          auto* c = reinterpret_cast<Ctx*>(lp);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(h, &owner);
-          if (owner != c->pid || !IsWindowVisible(h)) return TRUE;
-          c->found = h;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&ctx));
-    return ctx.found;
-  }
   // The game already showing its window when the program starts: its first status poll
   // captures that window (a game found before its window shows is left without one).
   HWND GameBeforeApp() {
-    HWND w = StartFake(bin, "dontstarve_steam.exe");
+    HWND w = StartFakeGame(bin, "dontstarve_steam.exe");
     StartApp();
     Sleep(1000);  // the first status poll
     return w;
@@ -127,7 +96,7 @@ class HotkeyE2E : public ::testing::Test {
   // just started comes to the front.
   HWND Front() {
     static int n = 0;
-    HWND w = StartFake(top + "\\other" + std::to_string(++n), "notes.exe");
+    HWND w = StartFakeGame(top + "\\other" + std::to_string(++n), "notes.exe");
     if (!w) return nullptr;
     // Beside the game, not over it.
     SetWindowPos(w, nullptr, 780, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);

@@ -232,42 +232,6 @@ class SoakE2E : public ::testing::Test {
     ResetDataFolder();
   }
 
-  // A copy of the fake game as folder\exe, and its window.
-  HWND StartFake(const std::string& folder, const std::string& exe) {
-    CreateDir(folder);
-    std::string path = folder + "\\" + exe;
-    CopyFileW(W(BuildDir() + "\\fakes\\dontstarve_steam.exe").c_str(), W(path).c_str(), FALSE);
-    RemoveFile(folder + "\\fake_pid.txt");
-    std::wstring cmd = L"\"" + W(path) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(folder).c_str(), &si, &pi))
-      return nullptr;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    if (!WaitFor([&] { return FileExists(folder + "\\fake_pid.txt"); })) return nullptr;
-    HWND found = nullptr;
-    WaitFor([&] {
-      struct Ctx {
-        DWORD pid;
-        HWND found;
-      } ctx{pi.dwProcessId, nullptr};
-      EnumWindows(
-          [](HWND h, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Ctx*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(h, &owner);
-            if (owner != c->pid || !IsWindowVisible(h)) return TRUE;
-            c->found = h;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&ctx));
-      return (found = ctx.found) != nullptr;
-    });
-    return found;
-  }
-
   HWND Ctl(int id) { return Control(main, id); }
   // A caption as the program shows it in the script now in force.
   std::string Shown(const std::string& text) const {
@@ -483,10 +447,10 @@ TEST_F(SoakE2E, MixedOperationsLeaveNoGrowth) {
   const int every = std::clamp(total / 10, 10, 100);
 
   // The game shows its window before the program starts, so the first poll captures it.
-  ASSERT_NE(StartFake(bin, "dontstarve_steam.exe"), nullptr);
+  ASSERT_NE(StartFakeGame(bin, "dontstarve_steam.exe"), nullptr);
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }));
-  notes = StartFake(top + "\\other", "notes.exe");
+  notes = StartFakeGame(top + "\\other", "notes.exe");
   ASSERT_NE(notes, nullptr);
   SetWindowPos(notes, nullptr, 780, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
   Click(Ctl(mw::按钮_定时备份));
