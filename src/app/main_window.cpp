@@ -6,6 +6,7 @@
 #include "app/routes.h"
 #include "app/startup.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -42,6 +43,8 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CTLCOLORSTATIC:
       return CtlColorStatic(*mw, (HDC)wp, (HWND)lp);
+    case WM_DPICHANGED:
+      return OnDpiChanged(hwnd, wp, lp);
     case WM_APP_RUN_ON_UI:
       return HandleRunOnUi(lp);
     case WM_APP_AFTER_SHOWN:
@@ -115,10 +118,11 @@ MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
   mw->quitOnDestroy = opt.quitOnDestroy;
   mw->menuBar = BuildMainMenu();
   g_main = mw;
+  const int dpi = SystemDpi();
   HWND hwnd = CreateWindowExW(0, kMainClass, W(kDesignTitle).c_str(),
                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                              CW_USEDEFAULT, CW_USEDEFAULT, kNarrowWidth, kWindowHeight, nullptr,
-                              mw->menuBar, inst, mw);
+                              CW_USEDEFAULT, CW_USEDEFAULT, ToPx(kNarrowWidth, dpi), ToPx(kWindowHeight, dpi),
+                              nullptr, mw->menuBar, inst, mw);
   if (!hwnd) {
     // A refused WM_CREATE (a second copy) destroyed the window, and WM_NCDESTROY freed mw.
     if (g_main == mw) {

@@ -5,6 +5,7 @@
 #include "app/commands.h"
 
 #include "base/core/gbk.h"
+#include "base/dpi.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/wintext.h"
@@ -122,7 +123,7 @@ bool StatusTimer(MainWindow& mw) {
 }
 
 bool WindowSize(MainWindow& mw) {
-  SetWindowPos(mw.hwnd, nullptr, 0, 0, kNarrowWidth, kWindowHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeDesign(mw.hwnd, kNarrowWidth, kWindowHeight);
   return true;
 }
 

@@ -8,8 +8,10 @@ namespace lk {
 HWND CreateOwnedWindow(HWND owner, const OwnedWindow& window, void* state) {
   HINSTANCE inst = owner ? (HINSTANCE)GetWindowLongPtrW(owner, GWLP_HINSTANCE) : GetModuleHandleW(nullptr);
   RegisterWindowClass(inst, window.className, window.proc);
+  const int dpi = DpiForNewWindow(owner);
   return CreateWindowExW(window.exStyle, window.className, W(window.title ? window.title : "").c_str(),
-                         window.style, window.x, window.y, window.w, window.h, owner, nullptr, inst, state);
+                         window.style, window.x, window.y, ToPx(window.w, dpi), ToPx(window.h, dpi), owner, nullptr,
+                         inst, state);
 }
 
 void* WindowStateOf(HWND hwnd, UINT msg, LPARAM lp) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "base/dpi.h"
 #include "base/winbuild.h"
 
 namespace lk {
@@ -13,9 +14,11 @@ struct OwnedWindow {
   WNDPROC proc;
   const char* title;  // GBK
   DWORD style, exStyle;
-  int x, y, w, h;
+  int x, y;  // on the screen, in device pixels (see CentredOn in base/dpi.h)
+  int w, h;  // outer size in design pixels, scaled to the DPI the window starts at
 };
-// Registers the class once and creates the window owned by owner. state is handed to
+// Registers the class once and creates the window owned by owner, at the DPI of its
+// owner (DpiForNewWindow). state is handed to
 // the window (CreateWindowEx's parameter) and kept on it, see WindowState.
 HWND CreateOwnedWindow(HWND owner, const OwnedWindow& window, void* state);
 
@@ -28,7 +31,8 @@ T* WindowState(HWND hwnd, UINT msg, LPARAM lp) {
 
 // The window procedure of a window that owns its state: the State handed to
 // CreateOwnedWindow (made with new) is kept on the window from WM_NCCREATE on, every
-// message goes to Handle, and the state is deleted after Handle has seen WM_NCDESTROY.
+// message but WM_DPICHANGED (which re-lays the window out, see OnDpiChanged) goes to
+// Handle, and the state is deleted after Handle has seen WM_NCDESTROY.
 // Handle returns DefWindowProcW's answer for what it does not take.
 template <class State>
 using StateHandler = LRESULT (*)(State& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -37,6 +41,7 @@ template <class State, StateHandler<State> Handle>
 LRESULT CALLBACK StateWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   State* state = WindowState<State>(hwnd, msg, lp);
   if (!state) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_DPICHANGED) return OnDpiChanged(hwnd, wp, lp);
   LRESULT result = Handle(*state, hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "base/dpi.h"
 #include "base/wintext.h"
 
 namespace lk {
@@ -22,15 +23,14 @@ static bool HasFace(const wchar_t* face) {
   return found;
 }
 
-HFONT UiFont() {
+static HFONT MakeUiFont(int dpi) {
   // The layout is measured in SimSun 9 pt, whose Latin letters and blanks are half as
   // wide as a Chinese character ("每隔      分钟" leaves room for the minutes box).
-  static HFONT font = [] {
+  static LOGFONTW base = [] {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof ncm;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
     LOGFONTW lf = ncm.lfMessageFont;
-    lf.lfHeight = -12;
     lf.lfCharSet = GB2312_CHARSET;
     for (const wchar_t* face : {L"SimSun", L"WenQuanYi Micro Hei Mono"}) {
       if (HasFace(face)) {
@@ -38,10 +38,26 @@ HFONT UiFont() {
         break;
       }
     }
-    return CreateFontIndirectW(&lf);
+    return lf;
   }();
+  LOGFONTW lf = base;
+  lf.lfHeight = -ToPx(12, dpi);
+  return CreateFontIndirectW(&lf);
+}
+
+HFONT UiFont(int dpi) {
+  // One font per DPI met in the run (a few monitors at most), kept for the whole run.
+  struct Made { int dpi; HFONT font; };
+  static Made made[8] = {};
+  static int count = 0;
+  for (int i = 0; i < count; ++i)
+    if (made[i].dpi == dpi) return made[i].font;
+  HFONT font = MakeUiFont(dpi);
+  if (count < 8) made[count++] = {dpi, font};
   return font;
 }
+
+HFONT UiFontOf(HWND window) { return UiFont(DpiOf(window)); }
 
 void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int backgroundColor) {
   WNDCLASSEXW wc{};
@@ -78,6 +94,9 @@ POINT RowOrigin(const ControlRow* specs, size_t count, int id) {
 }
 
 void BuildControls(HWND window, const ControlRow* specs, size_t count) {
+  const int dpi = DpiOf(window);
+  NoteDpi(window, dpi);
+  HFONT font = UiFont(dpi);
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE);
   for (size_t i = 0; i < count; ++i) {
     const ControlRow& s = specs[i];
@@ -114,9 +133,10 @@ void BuildControls(HWND window, const ControlRow* specs, size_t count) {
       case Ctl::Slider: cls = TRACKBAR_CLASSW; style |= TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP; break;
     }
     POINT o = RowOrigin(specs, count, s.id);
-    HWND c = CreateWindowExW(ex, cls, W(s.caption ? s.caption : "").c_str(), style, o.x, o.y, s.w, h,
-                             window, (HMENU)(INT_PTR)s.id, inst, nullptr);
-    SendMessageW(c, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+    HWND c = CreateWindowExW(ex, cls, W(s.caption ? s.caption : "").c_str(), style, ToPx(o.x, dpi),
+                             ToPx(o.y, dpi), ToPx(s.w, dpi), ToPx(h, dpi), window, (HMENU)(INT_PTR)s.id, inst,
+                             nullptr);
+    SendMessageW(c, WM_SETFONT, (WPARAM)font, FALSE);
   }
   // Group boxes go below everything else, so the controls drawn over them stay visible.
   // Backwards through the table: a box inside another comes after it in the table and
@@ -130,10 +150,8 @@ void BuildControls(HWND window, const ControlRow* specs, size_t count) {
 void MoveControlsBy(HWND window, std::initializer_list<int> ids, int dx, int dy) {
   for (int id : ids) {
     HWND c = GetDlgItem(window, id);
-    RECT r;
-    GetWindowRect(c, &r);
-    MapWindowPoints(nullptr, window, (POINT*)&r, 2);
-    SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r = DesignRectOf(c);
+    MoveDesign(c, r.left + dx, r.top + dy);
   }
 }
 

@@ -18,18 +18,22 @@ struct ControlRow {
   Ctl kind;
   int parent;           // id of the group box it sits in, 0 for the window itself
   const char* caption;  // GBK (narrow literals are compiled to GBK)
-  int x, y, w, h;       // relative to the parent group box
+  int x, y, w, h;       // relative to the parent group box, in design pixels (96 DPI)
 };
 
-HFONT UiFont();
+// The program's font at a DPI (see base/dpi.h), and at the DPI of a window.
+HFONT UiFont(int dpi);
+HFONT UiFontOf(HWND window);
 // Registers a window class of this program once (later calls do nothing).
 void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int backgroundColor = COLOR_BTNFACE);
-// Creates every control of the table, hidden ones included, in table order.
+// Creates every control of the table, hidden ones included, in table order, scaled to
+// the window's DPI (which it records for the window).
 void BuildControls(HWND window, const ControlRow* rows, size_t count);
-// Window coordinates of a control of the table (its group boxes' origins added).
+// Window coordinates of a control of the table (its group boxes' origins added), in
+// design pixels.
 POINT RowOrigin(const ControlRow* rows, size_t count, int id);
 
-// Moves the listed controls of a window by (dx, dy).
+// Moves the listed controls of a window by (dx, dy) design pixels.
 void MoveControlsBy(HWND window, std::initializer_list<int> ids, int dx, int dy);
 
 // Small control helpers.

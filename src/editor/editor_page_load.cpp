@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/dpi.h"
 #include "base/wintext.h"
 #include "editor/editor_window_internal.h"
 
@@ -49,7 +50,7 @@ void PlaceMark(HWND w, int id, const Mark& m) {
   switch (m.place) {
     case MarkPlace::BesideBox: {
       Point p = MarkPosition(m.box);
-      SetWindowPos(mark, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveDesign(mark, p.x, p.y);
       ShowWindow(mark, SW_SHOWNA);
       break;
     }
@@ -57,7 +58,7 @@ void PlaceMark(HWND w, int id, const Mark& m) {
       ShowWindow(mark, SW_HIDE);
       break;
     case MarkPlace::OutOfView:
-      SetWindowPos(mark, nullptr, 0, kOutOfViewY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveDesign(mark, 0, kOutOfViewY);
       break;
     case MarkPlace::Unmoved:
       ShowWindow(mark, SW_SHOWNA);

@@ -8,6 +8,7 @@
 
 #include "base/core/gbk.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/ids.h"
 #include "base/prompt.h"
 #include "base/settings.h"
@@ -208,8 +209,8 @@ HMENU BuildMenu() {
 HWND BuildTab(HWND w) {
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(w, GWLP_HINSTANCE);
   HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0,
-                             411, 292, w, (HMENU)(INT_PTR)ed::高级选择夹1, inst, nullptr);
-  SendMessageW(tab, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+                             Px(w, 411), Px(w, 292), w, (HMENU)(INT_PTR)ed::高级选择夹1, inst, nullptr);
+  SendMessageW(tab, WM_SETFONT, (WPARAM)UiFontOf(w), FALSE);
   const char* pages[] = {"角色数据", "生物数据", "物品数据", "装备数据", "世界数据"};
   for (int i = 0; i < 5; ++i) {
     std::wstring text = W(pages[i]);
@@ -328,6 +329,8 @@ LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CTLCOLORSTATIC:
       return CtlColorStatic(*st, w, (HDC)wp, (HWND)lp);
+    case WM_DPICHANGED:
+      return OnDpiChanged(w, wp, lp);
     case WM_CLOSE:
       DestroyWindow(w);
       return 0;
@@ -353,17 +356,20 @@ HWND CreateEditorWindow(Editor& e) {
     tabsReady = true;
   }
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  RECT r{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&r, style, TRUE, 0);
-  int width = r.right - r.left, height = r.bottom - r.top;
-  int top = GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
+  HWND owner = e.ui ? e.ui->hwnd : nullptr;
+  const int dpi = DpiForNewWindow(owner);
+  SIZE outer = WindowSizeForClient(kClientWidth, kClientHeight, style, 0, true, dpi);
+  int top = GetSystemMetrics(SM_CYSCREEN) / 2 - outer.cy / 2;
   auto* st = new State;
   st->owner = &e;
-  HWND w = CreateOwnedWindow(e.ui ? e.ui->hwnd : nullptr,
-                             {kEditorClass, EditorProc, texts::kTitle.data(), style, 0, kLeft, top, width, height},
+  HWND w = CreateOwnedWindow(owner,
+                             {kEditorClass, EditorProc, texts::kTitle.data(), style, 0, ToPx(kLeft, dpi), top,
+                              ToDesign(outer.cx, dpi), ToDesign(outer.cy, dpi)},
                              st);
   // A failed creation after WM_NCCREATE freed the state at WM_NCDESTROY.
   if (!w) e.window = nullptr;
+  // The client area exactly, whatever the design size rounded to.
+  else if (dpi != kDesignDpi) SetWindowPos(w, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return w;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/ids.h"
 #include "base/settings.h"
 #include "base/uitask.h"
@@ -84,7 +85,7 @@ void OnPlaceTick(Game& g, HWND notice) {
     GetClientRect(g.ui->hwnd, &ownClient);
     GetWindowRect(g.gameWindow, &game);
     ScreenPoint p = IndicatorPosition(game.left, game.top, own.right - own.left, ownClient.right,
-                                      own.bottom - own.top, ownClient.bottom);
+                                      own.bottom - own.top, ownClient.bottom, DpiOf(notice));
     GetWindowRect(notice, &now);
     if (now.left != p.x || now.top != p.y)
       SetWindowPos(notice, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -103,11 +104,13 @@ LRESULT CALLBACK IndicatorProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   Game* g = WindowState<Game>(h, m, l);
   switch (m) {
     case WM_CREATE: {
+      const int dpi = DpiOf(h);
+      NoteDpi(h, dpi);
       HWND label = CreateWindowExW(0, L"STATIC", W(kIndicatorText).c_str(),
-                                   WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, 0, kIndicatorWidth,
-                                   kIndicatorHeight, h, (HMENU)(INT_PTR)kLabelId,
-                                   ((CREATESTRUCTW*)l)->hInstance, nullptr);
-      SendMessageW(label, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+                                   WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, 0,
+                                   ToPx(kIndicatorWidth, dpi), ToPx(kIndicatorHeight, dpi), h,
+                                   (HMENU)(INT_PTR)kLabelId, ((CREATESTRUCTW*)l)->hInstance, nullptr);
+      SendMessageW(label, WM_SETFONT, (WPARAM)UiFont(dpi), FALSE);
       if (TraditionalInterfaceOn()) SetText(label, ShowText(kIndicatorText));
       return 0;
     }
@@ -116,6 +119,8 @@ LRESULT CALLBACK IndicatorProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (w == kFadeTimer) OnFadeTick(*g, h);
       if (w == kPlaceTimer) OnPlaceTick(*g, h);
       return 0;
+    case WM_DPICHANGED:
+      return OnDpiChanged(h, w, l);
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:

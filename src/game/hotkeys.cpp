@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core/textconv.h"
+#include "base/dpi.h"
 #include "base/ids.h"
 #include "base/prompt.h"
 #include "base/settings.h"
@@ -124,16 +125,15 @@ constexpr int kKeyBoxWidth = 56, kKeyBoxListHeight = 240;
 
 void MakeKeyBoxes(Game& g) {
   if (g.ui->Ctl(kKeyBoxPlaces[0].id)) return;
-  RECT group;
-  GetWindowRect(g.ui->Ctl(mw::分组框2), &group);
-  MapWindowPoints(nullptr, g.ui->hwnd, reinterpret_cast<POINT*>(&group), 2);
+  RECT group = DesignRectOf(g.ui->Ctl(mw::分组框2));
+  const int dpi = DpiOf(g.ui->hwnd);
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(g.ui->hwnd, GWLP_HINSTANCE);
   for (const KeyBoxPlace& p : kKeyBoxPlaces) {
     HWND box = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                               group.left + p.x, group.top + p.y, kKeyBoxWidth, kKeyBoxListHeight, g.ui->hwnd,
-                               (HMENU)(INT_PTR)p.id, inst, nullptr);
+                               ToPx(group.left + p.x, dpi), ToPx(group.top + p.y, dpi), ToPx(kKeyBoxWidth, dpi),
+                               ToPx(kKeyBoxListHeight, dpi), g.ui->hwnd, (HMENU)(INT_PTR)p.id, inst, nullptr);
     if (!box) continue;
-    SendMessageW(box, WM_SETFONT, (WPARAM)UiFont(), FALSE);
+    SendMessageW(box, WM_SETFONT, (WPARAM)UiFont(dpi), FALSE);
     for (int k = 0; k < 12; ++k) SendMessageW(box, CB_ADDSTRING, 0, (LPARAM)W(KeyItemText(k)).c_str());
     SendMessageW(box, CB_SETCURSEL, (WPARAM)g.keyBoxIndex[SlotOf(p.id)], 0);
     // Over the game buttons they share their place with.

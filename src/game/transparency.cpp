@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "base/core/textconv.h"
+#include "base/dpi.h"
 #include "base/ids.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
@@ -19,12 +20,8 @@ namespace {
 
 int SliderPosition(Game& g) { return (int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0); }
 
-int PanelLeft(Game& g) {
-  RECT r;
-  GetWindowRect(g.ui->Ctl(mw::分组框3), &r);
-  MapWindowPoints(nullptr, g.ui->hwnd, (POINT*)&r, 2);
-  return r.left;
-}
+// In design pixels, as the slide counts.
+int PanelLeft(Game& g) { return DesignRectOf(g.ui->Ctl(mw::分组框3)).left; }
 
 void MovePanelBy(Game& g, int dx) {
   if (dx) MoveControlsBy(g.ui->hwnd, {mw::分组框3, mw::选择框3, mw::滑块条1}, dx, 0);

@@ -4,6 +4,7 @@
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
 #include "online/core/feedback.h"
@@ -151,10 +152,10 @@ HWND CreateFeedbackWindow(Online& o, bool suggestion) {
   RECT r{};
   GetWindowRect(o.ui->hwnd, &r);
   int w = 311, h = 326;
-  int x = (r.left + r.right) / 2 - w / 2, y = (r.top + r.bottom) / 2 - h / 2;
+  POINT at = CentredOn(r, w, h, DpiForNewWindow(o.ui->hwnd));
   HWND window = CreateOwnedWindow(o.ui->hwnd,
                                   {kFeedbackClass, StateWindowProc<Feedback, FeedbackMessage>, kFeedbackTitle.data(),
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, x, y,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, at.x, at.y,
                                    w, h},
                                   new Feedback{&o});  // the window owns it from its first message on
   if (!window) {

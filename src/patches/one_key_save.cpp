@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "base/core/textconv.h"
+#include "base/dpi.h"
 #include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/uitask.h"
@@ -43,15 +44,11 @@ void EnableSlots(Patches& p, bool on) {
   for (int id : kSlotButtons) Enable(p.ui->Ctl(id), on);
 }
 
-RECT NoticeRect(Patches& p) {
-  RECT r;
-  GetWindowRect(p.ui->Ctl(mw::标签13), &r);
-  MapWindowPoints(nullptr, p.ui->hwnd, (POINT*)&r, 2);
-  return r;
-}
+// In design pixels, as the notice's steps count.
+RECT NoticeRect(Patches& p) { return DesignRectOf(p.ui->Ctl(mw::标签13)); }
 void PlaceNotice(Patches& p, int left, int width) {
   RECT r = NoticeRect(p);
-  SetWindowPos(p.ui->Ctl(mw::标签13), nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceDesign(p.ui->Ctl(mw::标签13), nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The question after a slot change runs on a thread of its own, so the label keeps moving.

@@ -7,6 +7,7 @@
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/ids.h"
 #include "base/prompt.h"
 #include "base/uitask.h"
@@ -44,26 +45,11 @@ struct Setup {
 
 HWND C(HWND w, int id) { return GetDlgItem(w, id); }
 
-RECT Place(HWND w, int id) {
-  RECT r;
-  GetWindowRect(C(w, id), &r);
-  MapWindowPoints(nullptr, w, (POINT*)&r, 2);
-  return r;
-}
-void SetLeft(HWND w, int id, int left) {
-  RECT r = Place(w, id);
-  SetWindowPos(C(w, id), nullptr, left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-int Width(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return r.right - r.left;
-}
-void SetWidth(HWND h, int width) {
-  RECT r;
-  GetWindowRect(h, &r);
-  SetWindowPos(h, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+// Places and widths in design pixels, as the widening steps count.
+RECT Place(HWND w, int id) { return DesignRectOf(C(w, id)); }
+void SetLeft(HWND w, int id, int left) { MoveDesign(C(w, id), left, Place(w, id).top); }
+int Width(HWND h) { return DesignSizeOf(h).cx; }
+void SetWidth(HWND h, int width) { SizeDesign(h, width, DesignSizeOf(h).cy); }
 
 void OnCreated(HWND w, Setup& s) {
   BuildControls(w, kSetupControls, kSetupControlCount);
@@ -165,9 +151,10 @@ LRESULT SetupMessage(Setup& state, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND CreateOneKeySetup(Patches& p) {
   // The window owns its state from its first message on.
+  const int at = ToPx(50, DpiForNewWindow(p.ui->hwnd));
   HWND w = CreateOwnedWindow(p.ui->hwnd,
                              {kOneKeySetupClass, StateWindowProc<Setup, SetupMessage>, std::string(kSetupTitle).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, 50, 50, 300, 184},
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, at, at, 300, 184},
                              new Setup{&p});
   return w;
 }

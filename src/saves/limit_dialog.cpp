@@ -3,6 +3,7 @@
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
@@ -56,6 +57,8 @@ LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CTLCOLORSTATIC:
       return TransparentStatic((HDC)wp);
+    case WM_DPICHANGED:
+      return OnDpiChanged(hwnd, wp, lp);
     case WM_CLOSE:
       CloseModal(hwnd);
       return 0;
@@ -68,11 +71,11 @@ LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND CreateLimitDialog(Saves& sv) {
   RECT r{};
   GetWindowRect(sv.ui->hwnd, &r);
-  int x = (r.left + r.right) / 2 - 102, y = (r.top + r.bottom) / 2 - 72;
+  POINT at = CentredOn(r, 204, 144, DpiForNewWindow(sv.ui->hwnd));
   return CreateOwnedWindow(sv.ui->hwnd,
                            {kLimitDialogClass, LimitProc, "排除条件设置",
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, x, y, 204,
-                            144},
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, at.x, at.y,
+                            204, 144},
                            &sv);
 }
 

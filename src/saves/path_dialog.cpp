@@ -4,6 +4,7 @@
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/uitask.h"
@@ -165,6 +166,8 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CTLCOLORSTATIC:
       return TransparentStatic((HDC)wp);
+    case WM_DPICHANGED:
+      return OnDpiChanged(hwnd, wp, lp);
     case WM_CLOSE:
       // Closing the setup dialog ends the program.
       if (sv && sv->ui->hwnd) {
@@ -218,10 +221,11 @@ void TakeSaveFolderAtStart(Saves& sv) {
 }
 
 HWND CreatePathDialog(Saves& sv) {
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  POINT at = CentredOn(screen, 262, 236, DpiForNewWindow(sv.ui->hwnd));
   return CreateOwnedWindow(sv.ui->hwnd,
                            {kPathDialogClass, DialogProc, kDesignTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                            WS_EX_DLGMODALFRAME, sw / 2 - 131, sh / 2 - 118, 262, 236},
+                            WS_EX_DLGMODALFRAME, at.x, at.y, 262, 236},
                            &sv);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/ids.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -16,7 +17,8 @@ using enum Ctl;
 namespace {
 
 constexpr int kWindowW = 358, kWindowH = 312;
-// The frame of box-drawing characters spans this area; the labels sit on its top line.
+// The frame of box-drawing characters spans this area (design pixels); the labels sit on
+// its top line.
 constexpr RECT kFrame = {5, 14, 347, 234};
 
 const ControlRow kChangelogControls[] = {
@@ -30,15 +32,16 @@ constexpr size_t kChangelogControlCount = sizeof kChangelogControls / sizeof kCh
 // The frame, character by character at the font's own cell sizes, so it closes whatever
 // width the font gives a blank. The side bars overlap by half a cell to join up.
 void PaintFrame(HWND window, HDC dc) {
-  HGDIOBJ old = SelectObject(dc, UiFont());
+  const int dpi = DpiOf(window);
+  HGDIOBJ old = SelectObject(dc, UiFont(dpi));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   SIZE cell{};
   GetTextExtentPoint32W(dc, L"\u2500", 1, &cell);  // "─"
   if (cell.cx > 0 && cell.cy > 1) {
-    const int left = kFrame.left, top = kFrame.top;
-    const int right = left + ((kFrame.right - left) / cell.cx - 1) * cell.cx;
-    const int bottom = top + ((kFrame.bottom - top) / cell.cy - 1) * cell.cy;
+    const int left = ToPx(kFrame.left, dpi), top = ToPx(kFrame.top, dpi);
+    const int right = left + ((ToPx(kFrame.right, dpi) - left) / cell.cx - 1) * cell.cx;
+    const int bottom = top + ((ToPx(kFrame.bottom, dpi) - top) / cell.cy - 1) * cell.cy;
     for (int x = left + cell.cx; x < right; x += cell.cx) {
       TextOutW(dc, x, top, L"\u2500", 1);
       TextOutW(dc, x, bottom, L"\u2500", 1);
@@ -63,21 +66,25 @@ void FitLabel(HWND window, int id, bool fromRight) {
   GetWindowRect(label, &r);
   MapWindowPoints(nullptr, window, (POINT*)&r, 2);
   HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, UiFont());
+  HGDIOBJ old = SelectObject(dc, UiFontOf(window));
   std::wstring text = W(GetText(label));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
   SelectObject(dc, old);
   ReleaseDC(label, dc);
-  int w = size.cx + 6;
+  int w = size.cx + Px(window, 6);
   SetWindowPos(label, nullptr, fromRight ? r.right - w : r.left, r.top, w, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void OnCreated(HWND window) {
-  BuildControls(window, kChangelogControls, kChangelogControlCount);
+void FitLabels(HWND window) {
   FitLabel(window, cl::标签1, false);
   FitLabel(window, cl::标签2, true);
+}
+
+void OnCreated(HWND window) {
+  BuildControls(window, kChangelogControls, kChangelogControlCount);
+  FitLabels(window);
   HWND text = GetDlgItem(window, cl::编辑框1);
   SendMessageW(text, EM_SETREADONLY, TRUE, 0);
   SetText(text, ChangelogText());
@@ -106,6 +113,10 @@ LRESULT CALLBACK ChangelogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
       }
       return TransparentStatic((HDC)wp);
+    case WM_DPICHANGED:
+      OnDpiChanged(hwnd, wp, lp);
+      FitLabels(hwnd);  // to the texts in the font of the new DPI
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -142,11 +153,11 @@ HWND OpenChangelogWindow(HWND owner) {
   }
   RECT r{};
   GetWindowRect(owner, &r);
-  int x = (r.left + r.right) / 2 - kWindowW / 2, y = (r.top + r.bottom) / 2 - kWindowH / 2;
+  POINT at = CentredOn(r, kWindowW, kWindowH, DpiForNewWindow(owner));
   HWND window = CreateOwnedWindow(owner,
                                   {kChangelogClass, ChangelogProc, kChangelogTitle.data(),
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, x, y,
-                                   kWindowW, kWindowH},
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, at.x,
+                                   at.y, kWindowW, kWindowH},
                                   nullptr);
   if (!window) return nullptr;
   ShowWindow(window, SW_SHOW);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/core/textconv.h"
+#include "base/dpi.h"
 #include "base/settings.h"
 #include "base/shell.h"
 #include "base/winbuild.h"
@@ -55,16 +56,10 @@ constexpr Arrangement kVertical{mi::竖, mi::横, "1", mw::按钮_AdvMODE2, mw::
 // Where the vertical arrangement puts them (in the order of kArranged).
 constexpr POINT kVerticalPlaces[kArrangedCount] = {{8, 272}, {8, 376}, {8, 439}, {168, 445}, {168, 382}, {136, 360}};
 
-RECT PlaceOf(HWND window, HWND c) {
-  RECT r{};
-  GetWindowRect(c, &r);
-  MapWindowPoints(nullptr, window, (POINT*)&r, 2);
-  return r;
-}
+// Places and sizes here are design pixels (base/dpi.h).
+RECT PlaceOf(HWND, HWND c) { return DesignRectOf(c); }
 
-void MoveTo(HWND window, int id, int x, int y) {
-  SetWindowPos(GetDlgItem(window, id), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void MoveTo(HWND window, int id, int x, int y) { MoveDesign(GetDlgItem(window, id), x, y); }
 
 // A group box takes the controls drawn on it along (those made so far).
 template <class Ids>
@@ -109,21 +104,11 @@ void ShowGameGroup(Presentation& p, bool show) {
   ShowWindow(p.ui->Ctl(mw::按钮5), show ? SW_SHOWNA : SW_HIDE);
 }
 
-void SetWindowSize(HWND w, int width, int height) {
-  SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void SetWindowSize(HWND w, int width, int height) { SizeDesign(w, width, height); }
 
-int WindowWidth(HWND w) {
-  RECT r;
-  GetWindowRect(w, &r);
-  return r.right - r.left;
-}
+int WindowWidth(HWND w) { return DesignSizeOf(w).cx; }
 
-int WindowHeight(HWND w) {
-  RECT r;
-  GetWindowRect(w, &r);
-  return r.bottom - r.top;
-}
+int WindowHeight(HWND w) { return DesignSizeOf(w).cy; }
 
 void ApplyAlpha(Presentation& p, int alpha) { game::SetLayeredAlpha(p.ui->hwnd, alpha, false); }
 

@@ -6,6 +6,7 @@
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
+#include "base/dpi.h"
 #include "base/resources.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -18,6 +19,7 @@ using enum Ctl;
 namespace {
 
 constexpr int kFirstPictureResource = 110;  // RCDATA 110 .. 117, see resources.rc
+// Design pixels; the pictures are drawn at this size and scaled smoothly on other DPIs.
 constexpr int kPictureW = 600, kPictureH = 337;
 constexpr int kWindowW = 606, kWindowH = 493;
 constexpr const wchar_t* kPictureClass = L"LarderkeepTutorialPicture";
@@ -77,8 +79,8 @@ void Compose(Tutorial& t) {
   }
 }
 
-void PaintPictures(HWND area, HDC dc) {
-  Tutorial* t = StateOf(GetParent(area));
+void PaintPictures(HWND areaWindow, HDC dc) {
+  Tutorial* t = StateOf(GetParent(areaWindow));
   if (!t) return;
   Compose(*t);
   BITMAPINFO bi{};
@@ -88,7 +90,20 @@ void PaintPictures(HWND area, HDC dc) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, kPictureW, kPictureH, 0, 0, 0, kPictureH, t->canvas.data(), &bi, DIB_RGB_COLORS);
+  RECT area{};
+  GetClientRect(areaWindow, &area);
+  if (area.right == kPictureW && area.bottom == kPictureH) {
+    SetDIBitsToDevice(dc, 0, 0, kPictureW, kPictureH, 0, 0, 0, kPictureH, t->canvas.data(), &bi, DIB_RGB_COLORS);
+    return;
+  }
+  // Averaged rather than dropped or doubled pixels: the text in the pictures stays legible.
+  int oldMode = SetStretchBltMode(dc, HALFTONE);
+  POINT oldOrigin;
+  SetBrushOrgEx(dc, 0, 0, &oldOrigin);
+  StretchDIBits(dc, 0, 0, area.right, area.bottom, 0, 0, kPictureW, kPictureH, t->canvas.data(), &bi,
+                DIB_RGB_COLORS, SRCCOPY);
+  SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+  SetStretchBltMode(dc, oldMode);
 }
 
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -127,8 +142,8 @@ void ShowButtons(HWND window, const Tutorial& t) {
 void OnCreated(HWND window, Tutorial& t) {
   HINSTANCE inst = (HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE);
   RegisterWindowClass(inst, kPictureClass, PictureProc);
-  CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, kPictureW, kPictureH, window,
-                  (HMENU)(INT_PTR)tw::动画框1, inst, nullptr);
+  CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, Px(window, kPictureW), Px(window, kPictureH),
+                  window, (HMENU)(INT_PTR)tw::动画框1, inst, nullptr);
   BuildControls(window, kTutorialControls, kTutorialControlCount);
   for (int id : {tw::标签1, tw::标签2}) {
     HWND label = GetDlgItem(window, id);
@@ -202,14 +217,15 @@ Topic TutorialTopicFromFocus(const MainSurface& ui, Topic previous) {
 HWND CreateTutorialWindow(const MainSurface& ui, Topic topic) {
   RECT r{};
   GetWindowRect(ui.hwnd, &r);
-  int x = (r.left + r.right) / 2 - kWindowW / 2, y = (r.top + r.bottom) / 2 - kWindowH / 2;
+  POINT at = CentredOn(r, kWindowW, kWindowH, DpiForNewWindow(ui.hwnd));
   // The window owns its state from its first message on.
   auto* state = new Tutorial;
   state->ui = &ui;
   state->state = StartTutorial(topic);
   return CreateOwnedWindow(ui.hwnd,
                            {kTutorialClass, StateWindowProc<Tutorial, TutorialMessage>, "",
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, x, y, kWindowW, kWindowH},
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, at.x, at.y, kWindowW,
+                            kWindowH},
                            state);
 }
 

@@ -41,10 +41,10 @@ FadeTick StepIndicatorFade(IndicatorFade& f, bool clickerRunning) {
 }
 
 ScreenPoint IndicatorPosition(int gameLeft, int gameTop, int ownWindowWidth, int ownClientWidth,
-                        int ownWindowHeight, int ownClientHeight) {
+                        int ownWindowHeight, int ownClientHeight, int dpi) {
   const int border = (ownWindowWidth - ownClientWidth) / 2;
   const int caption = ownWindowHeight - ownClientHeight - border;
-  return {gameLeft + border + 15, gameTop + caption - 3};
+  return {gameLeft + border + ToPx(15, dpi), gameTop + caption - ToPx(3, dpi)};
 }
 
 bool IndicatorShownFor(std::string_view foregroundExeName) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/core/scale.h"
+
 namespace lk::game {
 
 inline constexpr const char* kAutoClickKey = "AutoClick";  // "true" / "false"
@@ -70,17 +72,18 @@ FadeTick StepIndicatorFade(IndicatorFade& f, bool clickerRunning);
 
 // Where the notice goes over the game window, from the frame of the program's own main
 // window: border = (window width - client width) / 2, caption = window height - client
-// height - border; left = game left + border + 15, top = game top + caption - 3.
+// height - border; left = game left + border + 15, top = game top + caption - 3. Sizes and
+// places are device pixels; the 15 and 3 are design pixels, scaled to dpi.
 struct ScreenPoint {
   int x, y;
 };
 ScreenPoint IndicatorPosition(int gameLeft, int gameTop, int ownWindowWidth, int ownClientWidth,
-                        int ownWindowHeight, int ownClientHeight);
+                        int ownWindowHeight, int ownClientHeight, int dpi = kDesignDpi);
 // The notice shows only while the foreground window's process is exactly
 // "dontstarve_steam.exe" (compared with case).
 bool IndicatorShownFor(std::string_view foregroundExeName);
 
-// The notice window: 105 x 41 with one label.
+// The notice window: 105 x 41 design pixels with one label.
 inline constexpr int kIndicatorWidth = 105, kIndicatorHeight = 41;
 inline constexpr const char* kIndicatorText = "鼠标连打中";
 
