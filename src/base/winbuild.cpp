@@ -23,6 +23,21 @@ static bool HasFace(const wchar_t* face) {
   return found;
 }
 
+static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .:?";
+static constexpr wchar_t kCharacters[] = L"存档备份读取删除游戏截图";
+
+static SIZE TextSize(const LOGFONTW& lf, const wchar_t* text) {
+  SIZE size{};
+  HFONT font = CreateFontIndirectW(&lf);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size;
+}
+
 static HFONT MakeUiFont(int dpi) {
   // The layout is measured in SimSun 9 pt, whose Latin letters and blanks are half as
   // wide as a Chinese character ("每隔      分钟" leaves room for the minutes box).
@@ -41,7 +56,17 @@ static HFONT MakeUiFont(int dpi) {
     return lf;
   }();
   LOGFONTW lf = base;
-  lf.lfHeight = -ToPx(12, dpi);
+  lf.lfHeight = -12;
+  if (dpi == kDesignDpi) return CreateFontIndirectW(&lf);
+  // The layout's widths are those of the 96-DPI font scaled. A font whose letters grow
+  // faster than its size (a substitute for SimSun) would then overflow its captions: it
+  // gets the largest size whose letters and characters stay within the scaled widths.
+  const SIZE design[2] = {TextSize(lf, kLetters), TextSize(lf, kCharacters)};
+  for (int px = ToPx(12, dpi); px > 12; --px) {
+    lf.lfHeight = -px;
+    SIZE letters = TextSize(lf, kLetters), characters = TextSize(lf, kCharacters);
+    if (letters.cx <= ToPx(design[0].cx, dpi) && characters.cx <= ToPx(design[1].cx, dpi)) break;
+  }
   return CreateFontIndirectW(&lf);
 }
 
