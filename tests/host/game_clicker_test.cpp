@@ -176,6 +176,10 @@ TEST(IndicatorPlacement, FollowsTheGameWindowByTheOwnFrame) {
   p = IndicatorPosition(-50, -20, 307, 302, 390, 364);
   EXPECT_EQ(p.x, -50 + 2 + 15);
   EXPECT_EQ(p.y, -20 + (390 - 364 - 2) - 3);
+  // At 150 % the frame comes measured at its size; the notice's own offsets grow with it.
+  p = IndicatorPosition(200, 100, 465, 453, 588, 546, 144);
+  EXPECT_EQ(p.x, 200 + 6 + 23);  // 15 x 1.5 = 22.5, rounded up
+  EXPECT_EQ(p.y, 100 + 36 - 5);  // 3 x 1.5 = 4.5
 }
 
 TEST(IndicatorPlacement, ShownOnlyOverTheGameByItsExactName) {
