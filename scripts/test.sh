@@ -30,7 +30,20 @@ LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LK_EXPECT_ACP=1252 "$WINE" build/win/lk_win_
 lk_loopback_servers
 # A failing test runs once more: Wine now and then fails to start a process at all (the
 # test then ends in 0.01 s with no output). A real fault fails both runs.
-ctest --test-dir build/win --output-on-failure --timeout 900 --repeat until-pass:2
+# The display-scaling run sets the prefix's DPI itself: it runs alone below.
+ctest --test-dir build/win --output-on-failure --timeout 900 --repeat until-pass:2 -E '^e2e\.DpiE2E\.'
+
+# Display scaling: every window of the program opened at 96, 144 (150 %) and 192 (200 %)
+# DPI. The test sets LogPixels of the prefix and puts it back; it is put back here too,
+# whatever became of the run, so nothing after it runs scaled.
+lk_dpi_run() {
+  local rc=0
+  "$WINE" build/win/lk_e2e_tests.exe --gtest_filter='DpiE2E.*' </dev/null || rc=$?
+  "$WINE" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  return $rc
+}
+# Once more on a failure, for Wine's rare failed process start (as ctest does above).
+lk_dpi_run || lk_dpi_run
 
 changed=$(home_changes)
 if [ -n "$changed" ]; then
