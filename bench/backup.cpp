@@ -205,11 +205,11 @@ int main() {
   std::vector<double> fill, bare;
   std::vector<std::string> entries;
   for (int r = 0; r < 3 * kRounds; ++r) {
+    // The list as the backup folder menu refills it: what was listed goes, every backup
+    // of the folder comes, the list is drawn.
     auto ours = [&] {
-      SendMessageW(list, LB_RESETCONTENT, 0, 0);
-      entries.clear();
       double t = Now();
-      saves::AppendBackupEntries(entries, list, many);
+      saves::AppendBackupEntries(entries, list, many, true);
       UpdateWindow(list);
       fill.push_back(Now() - t);
       if (SendMessageW(list, LB_GETCOUNT, 0, 0) != 5000) std::printf("list incomplete\n");

@@ -36,14 +36,15 @@ void ClearEntries(Saves& sv) {
   SendMessageW(BackupListBox(sv), LB_RESETCONTENT, 0, 0);
 }
 
-void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std::string& folder) {
-  if (folder.empty()) return;  // never the current directory
+void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std::string& folder, bool replace) {
+  if (replace) entries.clear();
   // All entries in one buffer, each ending in a NUL: thousands of backups cost one
   // allocation, not one each.
   std::wstring texts;
   std::vector<size_t> starts;
   std::wstring entry;
-  ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
+  // Never the current directory.
+  if (!folder.empty()) ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
     // Backup names are ASCII: their entries are made without converting to GBK and back.
     // Another name GBK cannot hold would be listed as another folder's name: not one of ours.
@@ -62,8 +63,11 @@ void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std
     texts.append(entry).push_back(L'\0');
     return true;
   }, true);
-  if (starts.empty()) return;
+  if (starts.empty() && !replace) return;
+  // A list refilled in one go keeps its scroll bar when it needs one before and after:
+  // showing or hiding it costs more than the whole insert.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  if (replace) SendMessageW(list, LB_RESETCONTENT, 0, 0);
   SendMessageW(list, LB_INITSTORAGE, starts.size(), texts.size() * sizeof(wchar_t));
   for (size_t at : starts) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)(texts.c_str() + at));
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);

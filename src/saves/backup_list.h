@@ -21,8 +21,10 @@ void RemoveEntry(Saves& sv, size_t index);
 void ClearEntries(Saves& sv);
 
 // Appends the entry of every backup found in folder, in enumeration order, to entries and
-// to the list box, drawing the list once at the end rather than per entry.
-void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std::string& folder);
+// to the list box, drawing the list once at the end rather than per entry; with replace,
+// they take the place of what was listed.
+void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,
+                         bool replace = false);
 
 // Deletes the backups of the selected entries (ascending indexes) and their entries;
 // false when any stays listed (not a backup, or it could not be moved aside).

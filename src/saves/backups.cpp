@@ -55,8 +55,7 @@ void OnCooldownTick(Saves& sv) { sv.ui->SetTimerInterval(kBackupCooldown, 0); }
 
 namespace {
 void Refill(Saves& sv) {
-  ClearEntries(sv);
-  FillBackupList(sv);
+  AppendBackupEntries(sv.backup.entries, BackupListBox(sv), BackupFolder(sv), true);
 }
 
 void UseSameFolder(Saves& sv) {
