@@ -174,7 +174,7 @@ const Step kStartupSteps[] = {
     Saves<saves::ResetCountdownsAtStart>,
     GameRootAsker,
     Game<game::LoadGameRootAtStart>,
-    Saves<saves::PresetPathDialogAtStart>,
+    Saves<saves::PresetPathChoiceAtStart>,
     Game<game::HotKeySwitchAtStart>,
     Game<game::AutoClickSwitchAtStart>,
     Game<game::GameAlphaAtStart>,

@@ -18,8 +18,8 @@ struct OwnedWindow {
   int w, h;  // outer size in design pixels, scaled to the DPI the window starts at
 };
 // Registers the class once and creates the window owned by owner, at the DPI of its
-// owner (DpiForNewWindow). state is handed to
-// the window (CreateWindowEx's parameter) and kept on it, see WindowState.
+// owner (DpiForNewWindow). state is handed to the window (CreateWindowEx's parameter) and
+// kept on it, see WindowState.
 HWND CreateOwnedWindow(HWND owner, const OwnedWindow& window, void* state);
 
 // The state a window was created with: stored at WM_NCCREATE, read back later.
@@ -31,8 +31,7 @@ T* WindowState(HWND hwnd, UINT msg, LPARAM lp) {
 
 // The window procedure of a window that owns its state: the State handed to
 // CreateOwnedWindow (made with new) is kept on the window from WM_NCCREATE on, every
-// message but WM_DPICHANGED (which re-lays the window out, see OnDpiChanged) goes to
-// Handle, and the state is deleted after Handle has seen WM_NCDESTROY.
+// message goes to Handle, and the state is deleted after Handle has seen WM_NCDESTROY.
 // Handle returns DefWindowProcW's answer for what it does not take.
 template <class State>
 using StateHandler = LRESULT (*)(State& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -41,7 +40,6 @@ template <class State, StateHandler<State> Handle>
 LRESULT CALLBACK StateWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   State* state = WindowState<State>(hwnd, msg, lp);
   if (!state) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_DPICHANGED) return OnDpiChanged(hwnd, wp, lp);
   LRESULT result = Handle(*state, hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -53,6 +51,13 @@ LRESULT CALLBACK StateWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // WM_CTLCOLORSTATIC for labels drawn on the window's face: transparent background,
 // optional text colour.
 LRESULT TransparentStatic(HDC dc, COLORREF* textColor = nullptr);
+
+// What the owned windows answer alike: labels on the window's face (TransparentStatic),
+// a move to a monitor of another DPI (OnDpiChanged) and the title bar's close, which ends
+// a modal window with CloseModal and another with DestroyWindow. Everything else goes to
+// DefWindowProcW.
+enum class Closing { kModal, kDestroy };
+LRESULT OwnedWindowDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Closing closing);
 
 // Converts the window's title and every control of the table into the current
 // direction (the traditional interface).
