@@ -196,6 +196,10 @@ class DpiE2E : public ::testing::Test {
     take("main, vertical", main);
     Menu(main, mi::横);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Control(main, mw::按钮_AdvMODE)) != 0; }));
+    // Key-edit mode makes its key boxes then, inside the game-control group.
+    Click(Control(main, mw::按钮5));
+    EXPECT_TRUE(WaitFor([&] { HWND box = Control(main, mw::组合框_R); return box && IsWindowVisible(box); }));
+    take("main, key edit", main);
 
     struct Opened {
       const char* name;
