@@ -196,7 +196,16 @@ class DpiE2E : public ::testing::Test {
     take("main, vertical", main);
     Menu(main, mi::横);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Control(main, mw::按钮_AdvMODE)) != 0; }));
-    // Key-edit mode makes its key boxes then, inside the game-control group.
+    // Widened again (the arrangement narrowed it), key-edit mode makes its key boxes inside
+    // the game-control group.
+    auto width = [&] {
+      RECT r;
+      GetWindowRect(main, &r);
+      return r.right - r.left;
+    };
+    LONG narrow = width();
+    Click(Control(main, mw::按钮_AdvMODE));
+    EXPECT_TRUE(WaitFor([&] { return width() > narrow; }));
     Click(Control(main, mw::按钮5));
     EXPECT_TRUE(WaitFor([&] { HWND box = Control(main, mw::组合框_R); return box && IsWindowVisible(box); }));
     take("main, key edit", main);
