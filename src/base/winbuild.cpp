@@ -62,11 +62,13 @@ static HFONT MakeUiFont(int dpi) {
   // faster than its size (a substitute for SimSun) would then overflow its captions: it
   // gets the largest size whose letters and characters stay within the scaled widths.
   const SIZE design[2] = {TextSize(lf, kLetters), TextSize(lf, kCharacters)};
-  for (int px = ToPx(12, dpi); px > 12; --px) {
+  int px = ToPx(12, dpi);
+  for (; px > 12; --px) {
     lf.lfHeight = -px;
     SIZE letters = TextSize(lf, kLetters), characters = TextSize(lf, kCharacters);
     if (letters.cx <= ToPx(design[0].cx, dpi) && characters.cx <= ToPx(design[1].cx, dpi)) break;
   }
+  lf.lfHeight = -px;
   return CreateFontIndirectW(&lf);
 }
 

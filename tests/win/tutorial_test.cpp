@@ -212,6 +212,36 @@ TEST_F(TutorialTest, WindowAtItsDesignPlaces) {
   DestroyWindow(w);
 }
 
+// Moved to a monitor at 150 %, the picture area grows to 900 x 506 and the picture, drawn
+// for 96 DPI, is scaled to fill it: each of its pixels is found again where it lands.
+TEST_F(TutorialTest, AtOneHundredFiftyPercentThePictureFillsItsScaledArea) {
+  HWND w = Open(Topic::OneKeySave);
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  GetWindowRect(w, &r);
+  RECT suggested{r.left, r.top, r.left + (r.right - r.left) * 3 / 2, r.top + (r.bottom - r.top) * 3 / 2};
+  SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(144, 144), (LPARAM)&suggested);
+  RECT area;
+  GetClientRect(GetDlgItem(w, tw::动画框1), &area);
+  EXPECT_EQ(area.right, 900);
+  EXPECT_EQ(area.bottom, 506);
+  std::vector<std::uint32_t> painted = PaintedArea(w);
+  game::Image24 picture = CarriedPicture(ui::TutorialPictureIndex(Topic::OneKeySave, 1));
+  ASSERT_EQ(picture.width, 600);
+  ASSERT_EQ(painted.size(), (size_t)area.right * area.bottom);
+  double total = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      // The middle of the design pixel, 1.5 times as far from the corner.
+      int sx = std::min<int>((4 * x + 2) * 3 / 8, area.right - 1), sy = std::min<int>((4 * y + 2) * 3 / 8, area.bottom - 1);
+      std::uint32_t got = painted[(size_t)sy * area.right + sx];
+      for (int k = 0; k < 3; ++k)
+        total += std::abs((int)((got >> (8 * k)) & 0xFF) - picture.bgr[((size_t)y * picture.width + x) * 3 + k]);
+    }
+  EXPECT_LT(total / (picture.width * picture.height * 3.0), 10.0) << "mean difference per channel";
+  DestroyWindow(w);
+}
+
 TEST_F(TutorialTest, PagesTurnWithTheirTextsNumbersAndButtons) {
   for (Topic topic : {Topic::OneKeySave, Topic::Revival}) {
     HWND w = Open(topic);
