@@ -22,11 +22,29 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : kDesignDpi;
 }
 
+// Windows 8.1 knows each monitor's DPI but not a window's.
+int MonitorDpiOf(HWND top) {
+  using Fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static Fn forMonitor = [] {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    return shcore ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  UINT x = 0, y = 0;
+  const int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  if (forMonitor && SUCCEEDED(forMonitor(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)) && x)
+    return (int)x;
+  return 0;
+}
+
 int LiveDpiOf(HWND top) {
   using Fn = UINT(WINAPI*)(HWND);
   static Fn forWindow = User32<Fn>("GetDpiForWindow");
-  if (forWindow && top)
+  if (forWindow && top) {
     if (UINT dpi = forWindow(top)) return (int)dpi;
+  } else if (top) {
+    if (int dpi = MonitorDpiOf(top)) return dpi;
+  }
   return SystemDpi();
 }
 
