@@ -26,6 +26,20 @@ HBRUSH g_editBackground = nullptr;
 
 COLORREF C(skin::Colour c) { return (COLORREF)g_look.colour[c]; }
 
+// The skin's measures are pixels at 96 DPI; a window on a scaled display gets them scaled.
+int Scaled(HWND hwnd, int v) {
+  using Fn = UINT(WINAPI*)(HWND);
+  static Fn forWindow =
+      reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  int dpi = forWindow ? (int)forWindow(hwnd) : 0;
+  if (dpi <= 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi > 0 && dpi != 96 ? MulDiv(v, dpi, 96) : v;
+}
+
 bool ClassIs(HWND hwnd, const wchar_t* name) {
   wchar_t cls[32] = {};
   GetClassNameW(hwnd, cls, 32);
@@ -136,10 +150,10 @@ void PaintPushButton(HWND hwnd, HDC target) {
                             : C(skin::kButtonFace);
   COLORREF border = (focused || isDefault) && !disabled ? C(skin::kAccent) : C(skin::kButtonBorder);
   HBRUSH faceBrush = CreateSolidBrush(face);
-  HPEN pen = CreatePen(PS_INSIDEFRAME, g_look.borderWidth, border);
+  HPEN pen = CreatePen(PS_INSIDEFRAME, Scaled(hwnd, g_look.borderWidth), border);
   HGDIOBJ oldBrush = SelectObject(dc, faceBrush);
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  int r = g_look.cornerRadius * 2;
+  int r = Scaled(hwnd, g_look.cornerRadius * 2);
   if (r) RoundRect(dc, 0, 0, w, h, r, r);
   else Rectangle(dc, 0, 0, w, h);
   SelectObject(dc, oldPen);
@@ -155,8 +169,9 @@ void PaintPushButton(HWND hwnd, HDC target) {
     SetTextColor(dc, disabled ? C(skin::kDisabledText) : C(skin::kButtonText));
     UINT align = (style & BS_CENTER) == BS_LEFT ? DT_LEFT : (style & BS_CENTER) == BS_RIGHT ? DT_RIGHT : DT_CENTER;
     UINT prefix = (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0;
-    RECT box = {3, 2, w - 3, h - 2};
-    if (pressed) OffsetRect(&box, 1, 1);
+    const int inX = Scaled(hwnd, 3), inY = Scaled(hwnd, 2);
+    RECT box = {inX, inY, w - inX, h - inY};
+    if (pressed) OffsetRect(&box, Scaled(hwnd, 1), Scaled(hwnd, 1));
     bool multi = (style & BS_MULTILINE) || wcschr(text, L'\n');
     if (multi) {
       RECT measure = box;
@@ -170,7 +185,8 @@ void PaintPushButton(HWND hwnd, HDC target) {
     SelectObject(dc, oldFont);
   }
   if (focused && !(SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
-    RECT f = {3, 3, w - 3, h - 3};
+    const int in = Scaled(hwnd, 3);
+    RECT f = {in, in, w - in, h - in};
     SetTextColor(dc, C(skin::kButtonText));
     SetBkColor(dc, face);
     DrawFocusRect(dc, &f);
@@ -208,10 +224,10 @@ void PaintGroupBox(HWND hwnd, HDC dc) {
   GetTextExtentPoint32W(dc, len ? text : L"M", len ? len : 1, &ts);
   int top = ts.cy / 2;
 
-  HPEN pen = CreatePen(PS_SOLID, 1, C(skin::kGroupFrame));
+  HPEN pen = CreatePen(PS_SOLID, Scaled(hwnd, 1), C(skin::kGroupFrame));
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  int r = g_look.cornerRadius * 2;
+  int r = Scaled(hwnd, g_look.cornerRadius * 2);
   if (r) RoundRect(dc, 0, top, rc.right, rc.bottom, r, r);
   else Rectangle(dc, 0, top, rc.right, rc.bottom);
   SelectObject(dc, oldBrush);
@@ -219,9 +235,9 @@ void PaintGroupBox(HWND hwnd, HDC dc) {
   DeleteObject(pen);
 
   if (len) {
-    int left = g_look.titleIndent;
-    RECT title = {left - 2, 0, left + ts.cx + 2, ts.cy};
-    if (title.right > rc.right - 2) title.right = rc.right - 2;
+    int left = Scaled(hwnd, g_look.titleIndent), gap = Scaled(hwnd, 2);
+    RECT title = {left - gap, 0, left + ts.cx + gap, ts.cy};
+    if (title.right > rc.right - gap) title.right = rc.right - gap;
     FillRect(dc, &title, face);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(hwnd) ? C(skin::kGroupTitle) : C(skin::kDisabledText));
