@@ -107,7 +107,7 @@ void DemoBackups() {
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, docs))) return;
   std::string parent = A(docs) + "\\Klei\\DoNotStarve\\";
   for (const char* name : {"2013@5@23  9@5@7", "2013@5@23  21@40@2 [A]", "2013@5@24  8@12@30"})
-    CopyFolder(parent + "save", parent + name, false);
+    CopyFolder(parent + "save", parent + name);
 }
 
 }  // namespace
