@@ -199,6 +199,7 @@ const Step kStartupSteps[] = {
     Saves<saves::SkidrowAtStart>,
     Saves<saves::ProtectAtStart>,
     Ui<ui::HalfTransparentAtStart>,
+    Game<game::HotkeysAtStart>,  // keys work from the first show; boxes not made keep their state
     Saves<saves::TakeSaveFolderAtStart>,
     Widen,
     Saves<saves::CleanLeftoversAtStart>,
@@ -219,7 +220,7 @@ const Step kLateHalfSteps[] = {
     Game<game::AutoClickSwitchAtStart>,
     Game<game::GameAlphaAtStart>,
     Game<game::GameHyalinizeAtStart>,
-    Game<game::HotkeysAtStart>,  // the hotkeys are registered with the key boxes' state
+    Game<game::HotkeyControlsAtStart>,
 };
 
 // The first frame of the narrow window is drawn before the rest is made: nothing of it
