@@ -77,25 +77,32 @@ int main() {
   bool had = lk::ReadFileBytes(ini, saved);
   lk::settings::Write(ini, "Config", "GameVersion", "11+");
 
-  const int rounds = 7;
-  std::vector<double> app, peer, dllPeer;
+  // Each round starts the three in a turned order: none always follows the same one.
+  struct Program {
+    std::string exe;
+    const wchar_t* cls;
+    std::vector<double> ms;
+  } programs[] = {
+      {dir + "\\Larderkeep.exe", L"LarderkeepMain", {}},
+      {dir + "\\bench_peer_window.exe", L"PeerWindow", {}},
+      {dir + "\\bench_peer_dlls.exe", L"PeerDllsWindow", {}},
+  };
+  const int rounds = 9;
   // Warm the caches once.
-  TimeToWindow(dir + "\\Larderkeep.exe", L"LarderkeepMain");
-  TimeToWindow(dir + "\\bench_peer_dlls.exe", L"PeerDllsWindow");
+  for (Program& p : programs) TimeToWindow(p.exe, p.cls);
   for (int i = 0; i < rounds; ++i) {
-    double a = TimeToWindow(dir + "\\Larderkeep.exe", L"LarderkeepMain");
-    double p = TimeToWindow(dir + "\\bench_peer_window.exe", L"PeerWindow");
-    double d = TimeToWindow(dir + "\\bench_peer_dlls.exe", L"PeerDllsWindow");
-    if (a < 0 || p < 0 || d < 0) {
-      std::printf("startup: a window did not appear\n");
-      return 1;
+    for (int k = 0; k < 3; ++k) {
+      Program& p = programs[(i + k) % 3];
+      double ms = TimeToWindow(p.exe, p.cls);
+      if (ms < 0) {
+        std::printf("startup: a window did not appear\n");
+        return 1;
+      }
+      p.ms.push_back(ms);
     }
-    app.push_back(a);
-    peer.push_back(p);
-    dllPeer.push_back(d);
   }
   if (had) lk::WriteFileAtomic(ini, saved); else lk::RemoveFile(ini);
-  double ma = Median(app), mp = Median(peer), md = Median(dllPeer);
+  double ma = Median(programs[0].ms), mp = Median(programs[1].ms), md = Median(programs[2].ms);
   std::printf("startup: Larderkeep %.1f ms, minimal window program %.1f ms, same-DLL program %.1f ms (median of %d)\n",
               ma, mp, md, rounds);
   std::printf("startup ratio: %.2f (target <= 1.5)\n", ma / mp);
