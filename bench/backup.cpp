@@ -203,11 +203,13 @@ int main() {
   ShowWindow(host, SW_SHOWNOACTIVATE);
   // More rounds than above (each is short), and which goes first alternates.
   std::vector<double> fill, bare;
+  std::vector<std::string> entries;
   for (int r = 0; r < 3 * kRounds; ++r) {
+    // The list as the backup folder menu refills it: what was listed goes, every backup
+    // of the folder comes, the list is drawn.
     auto ours = [&] {
-      SendMessageW(list, LB_RESETCONTENT, 0, 0);
       double t = Now();
-      saves::AppendBackupEntries(list, many);
+      saves::AppendBackupEntries(entries, list, many, true);
       UpdateWindow(list);
       fill.push_back(Now() - t);
       if (SendMessageW(list, LB_GETCOUNT, 0, 0) != 5000) std::printf("list incomplete\n");
@@ -245,14 +247,15 @@ int main() {
     std::vector<std::string> names = MakeBackups(ours, 1000);
     MakeBackups(peer, 1000);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    saves::AppendBackupEntries(list, ours);
+    entries.clear();
+    saves::AppendBackupEntries(entries, list, ours);
     std::vector<int> all;
     for (int i = 0, n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) all.push_back(i);
     // Which goes first alternates: removing files written a moment ago costs more than
     // removing files that have settled.
     auto ourTurn = [&] {
       double t = Now();
-      bool ok = saves::DeleteEntries(list, ours, all);
+      bool ok = saves::DeleteEntries(entries, list, ours, all);
       UpdateWindow(list);
       del.push_back(Now() - t);
       if (!ok || SendMessageW(list, LB_GETCOUNT, 0, 0) != 0) std::printf("delete incomplete\n");

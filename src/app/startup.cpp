@@ -189,7 +189,7 @@ const Step kStartupSteps[] = {
     Saves<saves::ResetCountdownsAtStart>,
     GameRootAsker,
     Game<game::LoadGameRootAtStart>,
-    Saves<saves::PresetPathDialogAtStart>,
+    Saves<saves::PresetPathChoiceAtStart>,
     Saves<saves::MinutesAtStart>,
     Game<game::ScreenshotQualityAtStart>,
     Saves<saves::BackupFolderAtStart>,

@@ -27,6 +27,20 @@ LRESULT TransparentStatic(HDC dc, COLORREF* textColor) {
   return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
 }
 
+LRESULT OwnedWindowDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Closing closing) {
+  switch (msg) {
+    case WM_CTLCOLORSTATIC:
+      return TransparentStatic((HDC)wp);
+    case WM_CLOSE:
+      if (closing == Closing::kModal)
+        CloseModal(hwnd);
+      else
+        DestroyWindow(hwnd);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 void ConvertCaptions(HWND window, const ControlRow* specs, size_t count) {
   SetText(window, Convert(GetText(window)));
   for (size_t i = 0; i < count; ++i) {

@@ -49,6 +49,12 @@ LRESULT CALLBACK StateWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // optional text colour.
 LRESULT TransparentStatic(HDC dc, COLORREF* textColor = nullptr);
 
+// What the owned windows answer alike: labels on the window's face (TransparentStatic)
+// and the title bar's close, which ends a modal window with CloseModal and another with
+// DestroyWindow. Everything else goes to DefWindowProcW.
+enum class Closing { kModal, kDestroy };
+LRESULT OwnedWindowDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Closing closing);
+
 // Converts the window's title and every control of the table into the current
 // direction (the traditional interface).
 void ConvertCaptions(HWND window, const ControlRow* rows, size_t count);

@@ -28,7 +28,7 @@ constexpr int kLeft = 50;
 
 constexpr COLORREF kTipColor[4] = {RGB(128, 128, 255), RGB(192, 96, 0), RGB(0, 128, 0), RGB(255, 80, 128)};
 
-State* StateOf(HWND w) { return reinterpret_cast<State*>(GetWindowLongPtrW(w, GWLP_USERDATA)); }
+State* StateOf(HWND w) { return WindowState<State>(w, 0, 0); }
 
 // ---- Control table ----
 
@@ -311,33 +311,29 @@ LRESULT CtlColorStatic(State& st, HWND w, HDC dc, HWND ctl) {
   return brush;
 }
 
-LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  State* st = WindowState<State>(w, msg, lp);
-  if (!st) return DefWindowProcW(w, msg, wp, lp);
+LRESULT EditorMessage(State& st, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
-      OnCreated(*st, w);
+      OnCreated(st, w);
       return 0;
     case WM_COMMAND:
-      if (lp) OnCommand(*st, w, LOWORD(wp), HIWORD(wp));
+      if (lp) OnCommand(st, w, LOWORD(wp), HIWORD(wp));
       return 0;
     case WM_NOTIFY: {
       auto* n = reinterpret_cast<NMHDR*>(lp);
-      if (n->idFrom == ed::高级选择夹1 && n->code == TCN_SELCHANGE) PageLoad(*st, w);
+      if (n->idFrom == ed::高级选择夹1 && n->code == TCN_SELCHANGE) PageLoad(st, w);
       return 0;
     }
     case WM_CTLCOLORSTATIC:
-      return CtlColorStatic(*st, w, (HDC)wp, (HWND)lp);
+      return CtlColorStatic(st, w, (HDC)wp, (HWND)lp);
     case WM_CLOSE:
       DestroyWindow(w);
       return 0;
     case WM_DESTROY:
-      if (st->owner->window == w) st->owner->window = nullptr;
+      if (st.owner->window == w) st.owner->window = nullptr;
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-      if (st->tabBrush) DeleteObject(st->tabBrush);
-      delete st;
+      if (st.tabBrush) DeleteObject(st.tabBrush);
       return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
@@ -360,7 +356,7 @@ HWND CreateEditorWindow(Editor& e) {
   auto* st = new State;
   st->owner = &e;
   HWND w = CreateOwnedWindow(e.ui ? e.ui->hwnd : nullptr,
-                             {kEditorClass, EditorProc, texts::kTitle.data(), style, 0, kLeft, top, width, height},
+                             {kEditorClass, StateWindowProc<State, EditorMessage>, texts::kTitle.data(), style, 0, kLeft, top, width, height},
                              st);
   // A failed creation after WM_NCCREATE freed the state at WM_NCDESTROY.
   if (!w) e.window = nullptr;

@@ -11,6 +11,7 @@
 #include "base/main_surface.h"
 #include "game/core/clicker.h"
 #include "game/core/hotkeys.h"
+#include "game/core/screenshot.h"
 #include "game/core/transparency.h"
 
 namespace lk::game {
@@ -49,6 +50,9 @@ struct Game {
   IndicatorFade fade;          // of the click notice
   HWND indicator = nullptr;    // the auto-clicker's notice
   HWND lastForeground = nullptr;  // foreground window the notice last looked at
+  // Screenshot options; the menu's check marks show them.
+  PictureFormat screenshotFormat = PictureFormat::None;
+  bool screenshotSound = false;
   bool foregroundIsGame = false;
 };
 

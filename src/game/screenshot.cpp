@@ -79,17 +79,23 @@ void SavePicture(const std::string& folder, PictureFormat format, const std::str
   if (!ok) RemoveFile(path);
 }
 
+void ShowFormat(Game& g) {
+  for (const auto& f : kFormatItems) g.ui->CheckMenu(f.menuItem, f.format == g.screenshotFormat);
+}
+
 void OnFormatItem(Game& g, int item) {
   for (const auto& f : kFormatItems) {
-    g.ui->CheckMenu(f.menuItem, f.menuItem == item);
-    if (f.menuItem == item) set::Set(kScreenshotQualityKey, SettingOf(f.format));
+    if (f.menuItem != item) continue;
+    g.screenshotFormat = f.format;
+    set::Set(kScreenshotQualityKey, SettingOf(f.format));
   }
+  ShowFormat(g);
 }
 
 void OnSoundItem(Game& g) {
-  bool on = !g.ui->MenuChecked(mi::播放音效);
-  g.ui->CheckMenu(mi::播放音效, on);
-  set::Set(kScreenshotSoundKey, SoundSetting(on));
+  g.screenshotSound = !g.screenshotSound;
+  g.ui->CheckMenu(mi::播放音效, g.screenshotSound);
+  set::Set(kScreenshotSoundKey, SoundSetting(g.screenshotSound));
 }
 
 void OnFolderButton(Game& g) {
@@ -123,9 +129,8 @@ void TakeScreenshot(Game& g, From from) {
   bool sound = false;
   RunOnUi([&] {
     go = from == From::Button || HotkeyAllowed(g, HotkeyAction::Screenshot);
-    for (const auto& f : kFormatItems)
-      if (g.ui->MenuChecked(f.menuItem)) format = f.format;
-    sound = g.ui->MenuChecked(mi::播放音效);
+    format = g.screenshotFormat;
+    sound = g.screenshotSound;
   });
   if (!go || !proc::Exists(proc::kGameExe)) return;
   const std::string folder = set::Get(kScreenshotPathKey);
@@ -179,13 +184,13 @@ void OpenScreenshotFolder(Game&) {
 
 void ScreenshotQualityAtStart(Game& g) {
   if (set::Get(kScreenshotQualityKey).empty()) set::Set(kScreenshotQualityKey, kScreenshotQualityDefault);
-  PictureFormat f = FormatOfSetting(set::Get(kScreenshotQualityKey));
-  for (const auto& item : kFormatItems)
-    if (item.format == f) g.ui->CheckMenu(item.menuItem, true);
+  g.screenshotFormat = FormatOfSetting(set::Get(kScreenshotQualityKey));
+  ShowFormat(g);
 }
 
 void ScreenshotSoundAtStart(Game& g) {
   if (SoundOnAtStart(set::Get(kScreenshotSoundKey))) {
+    g.screenshotSound = true;
     g.ui->CheckMenu(mi::播放音效, true);
     set::Set(kScreenshotSoundKey, SoundSetting(true));
   }

@@ -131,17 +131,12 @@ LRESULT FeedbackMessage(Feedback& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM 
         return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
       }
       break;
-    case WM_CTLCOLORSTATIC:
-      return TransparentStatic((HDC)wp);
-    case WM_CLOSE:
-      CloseModal(hwnd);
-      return 0;
     case WM_DESTROY:
       fb->online->suggestionMode = false;
       if (fb->online->feedback == hwnd) fb->online->feedback = nullptr;
       return 0;
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  return OwnedWindowDefault(hwnd, msg, wp, lp, Closing::kModal);
 }
 
 }  // namespace

@@ -152,13 +152,8 @@ LRESULT SetupMessage(Setup& state, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kMoveTimer) OnMoveTick(w, *s);
       return 0;
-    case WM_CTLCOLORSTATIC:
-      return TransparentStatic((HDC)wp);
-    case WM_CLOSE:
-      DestroyWindow(w);
-      return 0;
   }
-  return DefWindowProcW(w, msg, wp, lp);
+  return OwnedWindowDefault(w, msg, wp, lp, Closing::kDestroy);
 }
 
 }  // namespace

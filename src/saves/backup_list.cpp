@@ -11,23 +11,6 @@ namespace lk::saves {
 
 HWND BackupListBox(Saves& sv) { return sv.ui->Ctl(mw::列表框1); }
 
-int ListCount(HWND list) { return (int)SendMessageW(list, LB_GETCOUNT, 0, 0); }
-
-std::string ListText(HWND list, int index) {
-  LRESULT n = SendMessageW(list, LB_GETTEXTLEN, index, 0);
-  if (n == LB_ERR) return {};
-  std::wstring w((size_t)n + 1, L'\0');
-  n = SendMessageW(list, LB_GETTEXT, index, (LPARAM)w.data());
-  w.resize(n == LB_ERR ? 0 : (size_t)n);
-  return A(w);
-}
-
-void ListAdd(HWND list, const std::string& entry) {
-  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)W(entry).c_str());
-}
-
-void ListDelete(HWND list, int index) { SendMessageW(list, LB_DELETESTRING, index, 0); }
-
 std::vector<int> SelectedIndexes(HWND list) {
   LRESULT n = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
   if (n == LB_ERR || n <= 0) return {};
@@ -37,29 +20,54 @@ std::vector<int> SelectedIndexes(HWND list) {
   return idx;
 }
 
-void AppendBackupEntries(HWND list, const std::string& folder) {
-  if (folder.empty()) return;  // never the current directory
+void AddEntry(Saves& sv, const std::string& entry) {
+  sv.backup.entries.push_back(entry);
+  SendMessageW(BackupListBox(sv), LB_ADDSTRING, 0, (LPARAM)W(entry).c_str());
+}
+
+void RemoveEntry(Saves& sv, size_t index) {
+  if (index >= sv.backup.entries.size()) return;
+  sv.backup.entries.erase(sv.backup.entries.begin() + (ptrdiff_t)index);
+  SendMessageW(BackupListBox(sv), LB_DELETESTRING, index, 0);
+}
+
+void ClearEntries(Saves& sv) {
+  sv.backup.entries.clear();
+  SendMessageW(BackupListBox(sv), LB_RESETCONTENT, 0, 0);
+}
+
+void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std::string& folder, bool replace) {
+  if (replace) entries.clear();
   // All entries in one buffer, each ending in a NUL: thousands of backups cost one
   // allocation, not one each.
   std::wstring texts;
   std::vector<size_t> starts;
   std::wstring entry;
-  ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
+  // Never the current directory.
+  if (!folder.empty()) ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
     // Backup names are ASCII: their entries are made without converting to GBK and back.
     // Another name GBK cannot hold would be listed as another folder's name: not one of ours.
-    if (!EntryOfAsciiFolderName(fd.cFileName, entry)) {
+    std::string gbkEntry;
+    if (EntryOfAsciiFolderName(fd.cFileName, entry)) {
+      gbkEntry.assign(entry.begin(), entry.end());  // ASCII
+    } else {
       std::string name;
       if (!ToGbk(fd.cFileName, name)) return true;
-      entry = W(EntryOfFolderName(name));
+      gbkEntry = EntryOfFolderName(name);
+      entry = W(gbkEntry);
     }
     if (entry.empty()) return true;
+    entries.push_back(std::move(gbkEntry));
     starts.push_back(texts.size());
     texts.append(entry).push_back(L'\0');
     return true;
   }, true);
-  if (starts.empty()) return;
+  if (starts.empty() && !replace) return;
+  // A list refilled in one go keeps its scroll bar when it needs one before and after:
+  // showing or hiding it costs more than the whole insert.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  if (replace) SendMessageW(list, LB_RESETCONTENT, 0, 0);
   SendMessageW(list, LB_INITSTORAGE, starts.size(), texts.size() * sizeof(wchar_t));
   for (size_t at : starts) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)(texts.c_str() + at));
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The backup list box and the captions that carry the backup buttons' state; shared by
+// The backup list and the captions that carry the backup buttons' state; shared by
 // the backup, restore and timed-backup handlers.
 #include <windows.h>
 
@@ -11,19 +11,25 @@
 namespace lk::saves {
 
 HWND BackupListBox(Saves& sv);
-int ListCount(HWND list);
-std::string ListText(HWND list, int index);
-void ListAdd(HWND list, const std::string& entry);
-void ListDelete(HWND list, int index);
-std::vector<int> SelectedIndexes(HWND list);  // ascending
+// The entries the player selected (ascending), as the list box holds them.
+std::vector<int> SelectedIndexes(HWND list);
 
-// Appends the entry of every backup found in folder, in enumeration order, drawing the
-// list once at the end rather than per entry.
-void AppendBackupEntries(HWND list, const std::string& folder);
+// The listed backups (sv.backup.entries) and the list box change together: the
+// subsystem knows the backups, the list box shows them.
+void AddEntry(Saves& sv, const std::string& entry);  // listed last
+void RemoveEntry(Saves& sv, size_t index);
+void ClearEntries(Saves& sv);
+
+// Appends the entry of every backup found in folder, in enumeration order, to entries and
+// to the list box, drawing the list once at the end rather than per entry; with replace,
+// they take the place of what was listed.
+void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,
+                         bool replace = false);
 
 // Deletes the backups of the selected entries (ascending indexes) and their entries;
 // false when any stays listed (not a backup, or it could not be moved aside).
-bool DeleteEntries(HWND list, const std::string& folder, const std::vector<int>& selected);
+bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,
+                   const std::vector<int>& selected);
 
 // Folder name of a list entry when it names a folder directly inside the backup folder;
 // empty otherwise.

@@ -18,10 +18,10 @@ namespace lk::saves {
 
 namespace set = settings;
 
-void FillBackupList(Saves& sv) { AppendBackupEntries(BackupListBox(sv), BackupFolder(sv)); }
+void FillBackupList(Saves& sv) { AppendBackupEntries(sv.backup.entries, BackupListBox(sv), BackupFolder(sv)); }
 
 void ClearBackupList(Saves& sv) {
-  SendMessageW(BackupListBox(sv), LB_RESETCONTENT, 0, 0);
+  ClearEntries(sv);
   sv.backup.listFilled = false;
 }
 
@@ -41,7 +41,7 @@ void BackUp(Saves& sv, bool automatic) {
   BackupResult result = MakeBackupFolder(sv.loc.SaveFolder(), BackupFolder(sv), name);
   if (result == BackupResult::kDone) {
     // The list is never read again from disk after a backup: the entry is appended.
-    ListAdd(BackupListBox(sv), EntryOfFolderName(name));
+    AddEntry(sv, EntryOfFolderName(name));
     OverwritePruning(sv);
   }
   sv.ui->SetTimerInterval(kBackupCooldown, kCooldownMs);
@@ -55,8 +55,7 @@ void OnCooldownTick(Saves& sv) { sv.ui->SetTimerInterval(kBackupCooldown, 0); }
 
 namespace {
 void Refill(Saves& sv) {
-  SendMessageW(BackupListBox(sv), LB_RESETCONTENT, 0, 0);
-  FillBackupList(sv);
+  AppendBackupEntries(sv.backup.entries, BackupListBox(sv), BackupFolder(sv), true);
 }
 
 void UseSameFolder(Saves& sv) {

@@ -54,13 +54,8 @@ LRESULT CALLBACK LimitProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == ld::按钮1 || LOWORD(wp) == IDOK) OnConfirm(*sv, hwnd);
       if (LOWORD(wp) == ld::按钮2 || LOWORD(wp) == IDCANCEL) CloseModal(hwnd);
       return 0;
-    case WM_CTLCOLORSTATIC:
-      return TransparentStatic((HDC)wp);
-    case WM_CLOSE:
-      CloseModal(hwnd);
-      return 0;
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  return OwnedWindowDefault(hwnd, msg, wp, lp, Closing::kModal);
 }
 
 }  // namespace

@@ -33,102 +33,95 @@ const ControlRow kDialogControls[] = {
 };
 constexpr size_t kDialogControlCount = sizeof kDialogControls / sizeof kDialogControls[0];
 
+using Version = PathChoice::Version;
+
 HWND D(Saves& sv, int id) { return GetDlgItem(sv.pathDialog, id); }
 
-void SetBox(Saves& sv, const std::string& text) {
-  HWND box = D(sv, pd::编辑框1);
-  SetText(box, text);
-  CaretToEnd(box);
+void SetFolder(Saves& sv, const std::string& folder) {
+  sv.choice.folder = folder;
+  ShowPathChoice(sv);
 }
 
-void CheckBox(Saves& sv, int id, bool on) { SetChecked(D(sv, id), on); }
-bool Checked(Saves& sv, int id) { return IsChecked(D(sv, id)); }
-
+// An edition chosen: the save folder is the dialog's folder and leaf; the list is filled
+// again from the new place when the dialog is confirmed.
 void NewSaveFolder(Saves& sv, const std::string& leaf) {
-  sv.loc.saveParent = DialogFolderText(sv);
+  sv.loc.saveParent = sv.choice.folder;
   sv.loc.saveLeaf = leaf;
   ClearBackupList(sv);
 }
 
 void OnBeta11(Saves& sv) {
-  SetBox(sv, Beta11Parent());
-  CheckBox(sv, pd::单选框4, true);
-  CheckBox(sv, pd::单选框5, false);
+  sv.choice.version = Version::kBeta11;
+  sv.choice.genuine = false;
+  SetFolder(sv, Beta11Parent());
   set::Set("GameVersion", "11+");
   NewSaveFolder(sv, "save");
 }
 
 void OnBeta10(Saves& sv) {
-  SetBox(sv, Beta10Parent());
-  CheckBox(sv, pd::单选框4, true);
-  CheckBox(sv, pd::单选框5, false);
+  sv.choice.version = Version::kBeta10;
+  sv.choice.genuine = false;
+  SetFolder(sv, Beta10Parent());
   set::Set("GameVersion", "10-");
   NewSaveFolder(sv, "remote");
 }
 
-void OnPirate(Saves& sv) {
-  CheckBox(sv, pd::单选框1, true);
-  CheckBox(sv, pd::单选框2, false);
-  OnBeta11(sv);
-}
+void OnPirate(Saves& sv) { OnBeta11(sv); }
 
 void OnGenuine(Saves& sv) {
+  sv.choice.genuine = true;  // as the click shows it while the questions are open
   Msg(ShowText("窝是盗版所以不知道正版存档路径真是对不起啊 (/°д°)/\r\n\r\n不过 似乎是在 "
                "X:\\Steam\\userdata\\随机数字\\219740\\remote 没错吧\r\n\r\n请选择[remote]文件夹的 上级文件夹。"),
       ShowText("请手动指定存档路径。"));
   std::string chosen = ChooseFolder("请选择存档文件夹。\r\n*可能* 叫做[219740]?");
-  SetBox(sv, chosen);
+  sv.choice.version = Version::kNone;
   if (chosen.empty()) {
-    CheckBox(sv, pd::单选框1, false);
-    CheckBox(sv, pd::单选框2, false);
-    CheckBox(sv, pd::单选框4, true);
-    CheckBox(sv, pd::单选框5, false);
+    // Back to the edition stored before; the save folder and the list stay as they were.
+    sv.choice.genuine = false;
+    sv.choice.folder.clear();
     std::string version = set::Get("GameVersion");
     if (version == "10-") {
-      CheckBox(sv, pd::单选框2, true);
-      SetBox(sv, Beta10Parent());
+      sv.choice.version = Version::kBeta10;
+      sv.choice.folder = Beta10Parent();
       set::Set("GameVersion", "10-");
     } else if (version == "11+") {
-      CheckBox(sv, pd::单选框1, true);
-      SetBox(sv, Beta11Parent());
+      sv.choice.version = Version::kBeta11;
+      sv.choice.folder = Beta11Parent();
       set::Set("GameVersion", "11+");
     }
+    ShowPathChoice(sv);
     return;
   }
-  CheckBox(sv, pd::单选框1, false);
-  CheckBox(sv, pd::单选框2, false);
-  SetBox(sv, WithBackslash(DialogFolderText(sv)));
+  SetFolder(sv, WithBackslash(chosen));
   set::Set("GameVersion", "Other");
-  set::Set("SaveFilePath", DialogFolderText(sv));
+  set::Set("SaveFilePath", sv.choice.folder);
   NewSaveFolder(sv, "remote");
 }
 
-void EnableRadios(Saves& sv, bool on) {
-  for (int id : {pd::单选框1, pd::单选框2, pd::单选框4, pd::单选框5}) Enable(D(sv, id), on);
-}
-
-void OnSkidrow(Saves& sv) {
-  if (Checked(sv, pd::选择框1)) {
+void ApplySkidrow(Saves& sv) {
+  if (sv.choice.skidrow) {
     set::Set("SKIDROW", "ture");
     sv.loc.saveLeaf = "Storage";
-    SetBox(sv, SkidrowParent());
-    EnableRadios(sv, false);
-    sv.loc.saveParent = DialogFolderText(sv);
+    SetFolder(sv, SkidrowParent());
+    sv.loc.saveParent = sv.choice.folder;
     ClearBackupList(sv);
     return;
   }
   set::Set("SKIDROW", "false");
-  EnableRadios(sv, true);
-  if (Checked(sv, pd::单选框1)) {
+  ShowPathChoice(sv);
+  if (sv.choice.version == Version::kBeta11) {
     OnBeta11(sv);
-  } else if (Checked(sv, pd::单选框2)) {
+  } else if (sv.choice.version == Version::kBeta10) {
     OnBeta10(sv);
-  } else if (Checked(sv, pd::单选框5)) {
-    CheckBox(sv, pd::单选框4, false);
-    CheckBox(sv, pd::单选框5, true);
-    SetBox(sv, set::Get("SaveFilePath"));
+  } else if (sv.choice.genuine) {
+    SetFolder(sv, set::Get("SaveFilePath"));
     NewSaveFolder(sv, "remote");
   }
+}
+
+void OnSkidrow(Saves& sv) {
+  sv.choice.skidrow = IsChecked(D(sv, pd::选择框1));  // as the click left it
+  ApplySkidrow(sv);
 }
 
 void OnConfirm(Saves& sv) {
@@ -149,7 +142,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       sv->pathDialog = hwnd;
       BuildControls(hwnd, kDialogControls, kDialogControlCount);
       SendMessageW(GetDlgItem(hwnd, pd::编辑框1), EM_SETREADONLY, TRUE, 0);
-      SetChecked(GetDlgItem(hwnd, pd::单选框4), true);
+      ShowPathChoice(*sv);
       if (TraditionalInterfaceOn()) ConvertCaptions(hwnd, kDialogControls, kDialogControlCount);
       return 0;
     case WM_COMMAND:
@@ -183,37 +176,52 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void PresetPathDialogAtStart(Saves& sv) {
+void ShowPathChoice(Saves& sv) {
+  if (!sv.pathDialog) return;
+  const PathChoice& c = sv.choice;
+  SetChecked(D(sv, pd::单选框1), c.version == Version::kBeta11);
+  SetChecked(D(sv, pd::单选框2), c.version == Version::kBeta10);
+  SetChecked(D(sv, pd::单选框4), !c.genuine);
+  SetChecked(D(sv, pd::单选框5), c.genuine);
+  SetChecked(D(sv, pd::选择框1), c.skidrow);
+  for (int id : {pd::单选框1, pd::单选框2, pd::单选框4, pd::单选框5}) Enable(D(sv, id), !c.skidrow);
+  HWND box = D(sv, pd::编辑框1);
+  if (GetText(box) != c.folder) SetText(box, c.folder);
+  CaretToEnd(box);
+}
+
+void PresetPathChoiceAtStart(Saves& sv) {
   std::string version = set::Get("GameVersion");
   if (version == "10-") {
-    CheckBox(sv, pd::单选框2, true);
-    if (IsXp() || Is7()) SetBox(sv, Beta10Parent());
+    sv.choice.version = Version::kBeta10;
+    // Elsewhere the box stays empty until the edition is chosen again.
+    if (IsXp() || Is7()) sv.choice.folder = Beta10Parent();
     sv.loc.saveLeaf = "remote";
   } else if (version == "11+") {
-    CheckBox(sv, pd::单选框1, true);
-    SetBox(sv, Beta11Parent());
+    sv.choice.version = Version::kBeta11;
+    sv.choice.folder = Beta11Parent();
     sv.loc.saveLeaf = "save";
   } else if (version == "Other") {
-    CheckBox(sv, pd::单选框4, false);
-    CheckBox(sv, pd::单选框5, true);
-    SetBox(sv, set::Get("SaveFilePath"));
+    sv.choice.genuine = true;
+    sv.choice.folder = set::Get("SaveFilePath");
   }
+  ShowPathChoice(sv);
 }
 
 void SkidrowAtStart(Saves& sv) {
   if (set::Get("SKIDROW") == "ture") {
-    CheckBox(sv, pd::选择框1, true);
-    OnSkidrow(sv);
+    sv.choice.skidrow = true;
+    ApplySkidrow(sv);
   }
 }
 
 void TakeSaveFolderAtStart(Saves& sv) {
-  sv.loc.saveParent = DialogFolderText(sv);
-  if (Checked(sv, pd::选择框1))
+  sv.loc.saveParent = sv.choice.folder;
+  if (sv.choice.skidrow)
     sv.loc.saveLeaf = "Storage";
-  else if (Checked(sv, pd::单选框1))
+  else if (sv.choice.version == Version::kBeta11)
     sv.loc.saveLeaf = "save";
-  else if (Checked(sv, pd::单选框2) || Checked(sv, pd::单选框5))
+  else if (sv.choice.version == Version::kBeta10 || sv.choice.genuine)
     sv.loc.saveLeaf = "remote";
 }
 
@@ -226,7 +234,5 @@ HWND CreatePathDialog(Saves& sv) {
 }
 
 void CreatePathDialogAtStart(Saves& sv) { CreatePathDialog(sv); }
-
-std::string DialogFolderText(Saves& sv) { return GetText(D(sv, pd::编辑框1)); }
 
 }  // namespace lk::saves

@@ -10,7 +10,7 @@ namespace lk::saves {
 
 // Creates the dialog hidden, owned by the main window; its state is sv.
 HWND CreatePathDialog(Saves& sv);
-// Text of the dialog's save-parent box.
-std::string DialogFolderText(Saves& sv);
+// Shows sv.choice: the radios, the SKIDROW box and the folder.
+void ShowPathChoice(Saves& sv);
 
 }  // namespace lk::saves

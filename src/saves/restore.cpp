@@ -61,7 +61,8 @@ void OnRestoreClick(Saves& sv) {
   }
   if (ArmFirst(sv, sv.backup.restore)) return;
 
-  std::string name = FolderNameOf(ListText(list, selected[0]));
+  const std::vector<std::string>& entries = sv.backup.entries;
+  std::string name = (size_t)selected[0] < entries.size() ? FolderNameOf(entries[(size_t)selected[0]]) : "";
   RestoreResult result = RestoreResult::kNoBackup;
   std::string oldSaveAt;
   if (!name.empty() && !BackupFolder(sv).empty())
@@ -85,22 +86,25 @@ void OnDeleteClick(Saves& sv) {
     return;
   }
   if (ArmFirst(sv, sv.backup.remove)) return;
-  bool deleted = DeleteEntries(list, BackupFolder(sv), selected);
+  bool deleted = DeleteEntries(sv.backup.entries, list, BackupFolder(sv), selected);
   if (!deleted) Error("删除失败。");
 }
 
-bool DeleteEntries(HWND list, const std::string& folder, const std::vector<int>& selected) {
+bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,
+                   const std::vector<int>& selected) {
   // From the highest index down, so the indexes still to come stay valid. An entry
   // whose folder is not a backup, or could not be moved aside, stays in the list; the
   // list is drawn once at the end.
   bool all = true;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (size_t k = selected.size(); k-- > 0;) {
-    int index = selected[k];
-    if (EntryGoes(DeleteBackup(folder, FolderNameOf(ListText(list, index)))))
-      ListDelete(list, index);
-    else
+    size_t index = (size_t)selected[k];
+    if (index < entries.size() && EntryGoes(DeleteBackup(folder, FolderNameOf(entries[index])))) {
+      entries.erase(entries.begin() + (ptrdiff_t)index);
+      SendMessageW(list, LB_DELETESTRING, index, 0);
+    } else {
       all = false;
+    }
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);

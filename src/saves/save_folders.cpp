@@ -66,7 +66,7 @@ bool FolderExists(const std::string& path) {
 }
 
 void SaveStatusCheck(Saves& sv) {
-  std::string folder = DialogFolderText(sv);
+  const std::string& folder = sv.choice.folder;  // what the dialog shows
   std::string text;
   COLORREF color;
   if (FolderExists(folder)) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "base/ids.h"
 #include "base/main_surface.h"
@@ -18,6 +19,17 @@ struct SaveLocation {
   std::string SaveFolder() const { return saveParent + saveLeaf; }
 };
 
+// The edition chosen in the path setup dialog and the folder its box names; the dialog
+// shows it. The folder is what the save-status label checks; the save folder that is
+// copied is the SaveLocation, taken from it when an edition is chosen and at start.
+struct PathChoice {
+  enum class Version { kNone, kBeta11, kBeta10 };
+  Version version = Version::kNone;  // 单选框1 / 单选框2
+  bool genuine = false;              // 单选框5 "正版" (folder chosen by hand), else 单选框4 "盗版"
+  bool skidrow = false;              // 选择框1: overrides the edition
+  std::string folder;                // 编辑框1
+};
+
 // A button that, with protection on, asks for a second click within three seconds: while
 // armed its caption counts down ("确定读取?(3)") on its own timer.
 struct Confirm {
@@ -29,6 +41,8 @@ struct Confirm {
 };
 
 struct BackupState {
+  // The backups listed, one entry each, in the list box's order; the list box shows them.
+  std::vector<std::string> entries;
   bool listFilled = false;
   bool automatic = false;
   bool protect = false;      // "读取/删除保护": restore and delete ask for a second click
@@ -44,6 +58,7 @@ struct Saves {
   MainSurface* ui = nullptr;
   game::Game* game = nullptr;  // the game root lives there
   SaveLocation loc;
+  PathChoice choice;
   BackupState backup;
   HWND pathDialog = nullptr;
   COLORREF statusColor = RGB(0, 0, 0);  // of the save-status label
@@ -61,13 +76,13 @@ bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color);
 // Start-up steps, in the order the program runs them.
 void CreatePathDialogAtStart(Saves& sv);    // hidden
 void ResetCountdownsAtStart(Saves& sv);
-void PresetPathDialogAtStart(Saves& sv);    // from GameVersion
+void PresetPathChoiceAtStart(Saves& sv);    // from GameVersion
 void MinutesAtStart(Saves& sv);             // TimeRemaining into the minutes box
 void BackupFolderAtStart(Saves& sv);        // BackUpMode / BackUpPath
 void OverwriteAtStart(Saves& sv);           // owMode / owMAX
 void SkidrowAtStart(Saves& sv);             // SKIDROW "ture"
 void ProtectAtStart(Saves& sv);             // BackUpProtect
-void TakeSaveFolderAtStart(Saves& sv);      // save parent and leaf from the dialog
+void TakeSaveFolderAtStart(Saves& sv);      // save parent and leaf from the edition chosen
 void CleanLeftoversAtStart(Saves& sv);     // what an interrupted run left behind
 void BackupListAtStart(Saves& sv);
 void FirstWindowAtStart(Saves& sv);         // main window, or the dialog on a first run

@@ -96,12 +96,12 @@ void OverwritePruning(Saves& sv) {
   // Automatic backups: entries ending with "]" whose folder is one of ours. The oldest
   // by the time in its name goes: neither the list's order nor the file system's
   // listing order is the order in which they were made.
-  HWND list = BackupListBox(sv);
+  const std::vector<std::string>& entries = sv.backup.entries;
   int count = 0, oldest = -1;
   std::string oldestName;
   LocalTime oldestTime;
-  for (int i = 0, n = ListCount(list); i < n; ++i) {
-    std::string entry = ListText(list, i);
+  for (int i = 0, n = (int)entries.size(); i < n; ++i) {
+    const std::string& entry = entries[(size_t)i];
     if (!IsAutomaticEntry(entry)) continue;
     std::string name = FolderNameOfEntry(entry);
     LocalTime t;
@@ -115,7 +115,7 @@ void OverwritePruning(Saves& sv) {
   }
   if (count <= sv.backup.overwriteLimit || oldest < 0) return;
   if (EntryGoes(DeleteBackup(BackupFolder(sv), oldestName)))
-    ListDelete(list, oldest);
+    RemoveEntry(sv, (size_t)oldest);
   else
     Error("删除失败。");
 }

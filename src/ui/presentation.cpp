@@ -237,25 +237,25 @@ void ArrangeVertical(Presentation& p) {
 }
 
 void HalfTransparentToggle(Presentation& p) {
-  if (!p.ui->MenuChecked(mi::半透明模式)) {
+  p.halfTransparent = !p.halfTransparent;
+  p.ui->CheckMenu(mi::半透明模式, p.halfTransparent);
+  if (p.halfTransparent) {
     set::Set("Alpha", "1");
-    p.ui->CheckMenu(mi::半透明模式, true);
     p.fade = {kFullAlpha, kFadeStartStep};
   } else {
     set::Set("Alpha", "0");
-    p.ui->CheckMenu(mi::半透明模式, false);
     p.fade.step = 0;
   }
   StartFadeTimer(p, kHalfFade);
 }
 
 void ScriptToggle(Presentation& p) {
-  bool toTraditional = !p.ui->MenuChecked(mi::正體字介面);
+  bool toTraditional = !TraditionalInterfaceOn();
   SetCurrentDirection(toTraditional ? kConvToTraditional : kConvToSimplified);
   set::Set("CHT", toTraditional ? "1" : "0");
   p.ui->CheckMenu(mi::正體字介面, toTraditional);
   SetTraditionalInterface(toTraditional);
-  if (p.ui->MenuChecked(mi::半透明模式)) {
+  if (p.halfTransparent) {
     ConvertAllTexts(p);
   } else if (p.scriptAtStart) {
     ConvertAllTexts(p);
@@ -304,7 +304,7 @@ bool OnCommand(Presentation& p, int id, int notify) {
 bool OnTimer(Presentation& p, int id) {
   switch (id) {
     case kHalfFade: {
-      FadeTick t = p.ui->MenuChecked(mi::半透明模式) ? FadeDownTick(p.fade) : FadeUpTick(p.fade);
+      FadeTick t = p.halfTransparent ? FadeDownTick(p.fade) : FadeUpTick(p.fade);
       if (t.done) p.ui->SetTimerInterval(kHalfFade, 0);
       ApplyAlpha(p, t.alpha);
       return true;

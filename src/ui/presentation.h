@@ -19,6 +19,7 @@ struct Presentation {
   game::Game* game = nullptr;  // key-edit mode and the click notice
   Fade fade;                   // the main window's opacity while it fades
   bool scriptAtStart = false;  // the start-up switch converts at once, without the fade
+  bool halfTransparent = false;  // "半透明模式"; the check mark shows it
   POINT builtPlaces[kArrangedCount]{};  // where the window was built with the moved controls
   bool builtPlacesKnown = false;
 };

@@ -54,11 +54,12 @@ std::string Existing(const std::string& recorded, const std::string& a, const st
   return FileExists(b) ? b : "";
 }
 
-void Choose(Skin& s, int id, int other, const char* value) {
-  if (s.ui->MenuChecked(id)) return;
-  s.ui->CheckMenu(id, true);
-  s.ui->CheckMenu(other, false);
-  set::Set("Skin", value);
+void Choose(Skin& s, bool simple) {
+  if (s.simple == simple) return;
+  s.simple = simple;
+  s.ui->CheckMenu(mi::外观简约, simple);
+  s.ui->CheckMenu(mi::外观默认, !simple);
+  set::Set("Skin", simple ? "1" : "0");
   if (AskOkCancel("更换成功。\r\n请重启程序以使其生效。\r\n按下确认钮将重启。", "") && s.restart) s.restart(*s.ui);
 }
 
@@ -83,14 +84,15 @@ void SkinAtStart(Skin& s) {
   auto attach = lib ? reinterpret_cast<AttachExFn>(reinterpret_cast<void*>(GetProcAddress(lib, "SkinH_AttachEx")))
                     : nullptr;
   if (attach) attach(skin.c_str(), "");
+  s.simple = true;
   s.ui->CheckMenu(mi::外观简约, true);
   s.ui->CheckMenu(mi::外观默认, false);
 }
 
 bool OnSkinCommand(Skin& s, int id, int) {
   switch (id) {
-    case mi::外观默认: Choose(s, id, mi::外观简约, "0"); return true;
-    case mi::外观简约: Choose(s, id, mi::外观默认, "1"); return true;
+    case mi::外观默认: Choose(s, false); return true;
+    case mi::外观简约: Choose(s, true); return true;
   }
   return false;
 }

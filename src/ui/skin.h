@@ -9,6 +9,7 @@ namespace lk::ui {
 
 struct Skin {
   MainSurface* ui = nullptr;
+  bool simple = false;  // the look chosen: "简约" (takes effect at the next start), else "默认"
   // The program restart with the main window's title cleared; the program installs it.
   bool (*restart)(MainSurface& main) = nullptr;
 };

@@ -178,16 +178,11 @@ LRESULT TutorialMessage(Tutorial& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     case WM_TIMER:
       if (wp == tw::时钟1) OnTick(hwnd, *t);
       return 0;
-    case WM_CTLCOLORSTATIC:
-      return TransparentStatic((HDC)wp);
-    case WM_CLOSE:
-      CloseModal(hwnd);
-      return 0;
     case WM_NCDESTROY:
       KillTimer(hwnd, tw::时钟1);
       return 0;
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  return OwnedWindowDefault(hwnd, msg, wp, lp, Closing::kModal);
 }
 
 }  // namespace

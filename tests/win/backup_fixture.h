@@ -17,6 +17,7 @@
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
 #include "saves/backups.h"
+#include "saves/path_dialog.h"
 #include "support.h"
 
 namespace lk::test {
@@ -142,7 +143,8 @@ class BackupTest : public AppTest {
   // What choosing an edition does, for a folder of our own: the dialog's box, the save
   // parent and leaf, and the list filled from the new place.
   void PointAt(const std::string& parent) {
-    SetText(GetDlgItem(mw->saves.pathDialog, pd::编辑框1), parent);
+    mw->saves.choice.folder = parent;
+    saves::ShowPathChoice(mw->saves);
     mw->saves.loc.saveParent = parent;
     mw->saves.loc.saveLeaf = "save";
     saves::ClearBackupList(mw->saves);
@@ -150,10 +152,18 @@ class BackupTest : public AppTest {
     mw->saves.backup.listFilled = true;
   }
 
+  // What the list box shows; the subsystem's backups must be the same.
   std::vector<std::string> Entries() {
     HWND list = mw->Ctl(mw::列表框1);
     std::vector<std::string> out;
-    for (int i = 0, n = saves::ListCount(list); i < n; ++i) out.push_back(saves::ListText(list, i));
+    for (int i = 0, n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+      LRESULT len = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+      std::wstring w(len > 0 ? (size_t)len + 1 : 1, L'\0');
+      len = SendMessageW(list, LB_GETTEXT, i, (LPARAM)w.data());
+      w.resize(len > 0 ? (size_t)len : 0);
+      out.push_back(A(w));
+    }
+    EXPECT_EQ(out, mw->saves.backup.entries) << "the list box and the listed backups differ";
     return out;
   }
   int IndexOf(const std::string& entry) {
@@ -167,7 +177,7 @@ class BackupTest : public AppTest {
     SendMessageW(list, LB_SETSEL, FALSE, -1);
     for (int i : indexes) SendMessageW(list, LB_SETSEL, TRUE, i);
   }
-  void AddEntry(const std::string& entry) { saves::ListAdd(mw->Ctl(mw::列表框1), entry); }
+  void AddEntry(const std::string& entry) { saves::AddEntry(mw->saves, entry); }
   void Click(int id) { RunCommand(*mw, id); }
   void Tick(int timer) { RunTimer(*mw, timer); }
   std::string Caption(int id) { return GetText(mw->Ctl(id)); }

@@ -73,8 +73,11 @@ TEST_F(BackupMakeTest, NoSaveFolderIsRefusedWithoutStartingTheCooldown) {
 // box shows meanwhile.
 TEST_F(BackupMakeTest, TheCheckedFolderIsTheCopiedOne) {
   OpenWithSample();
-  HWND box = GetDlgItem(mw->saves.pathDialog, pd::编辑框1);
-  SetText(box, *root / "elsewhere\\");
+  auto showInDialog = [&](const std::string& folder) {
+    mw->saves.choice.folder = folder;
+    saves::ShowPathChoice(mw->saves);
+  };
+  showInDialog(*root / "elsewhere\\");
   At(9, 5, 7);
   Click(mw::按钮_备份);
   EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
@@ -82,7 +85,7 @@ TEST_F(BackupMakeTest, TheCheckedFolderIsTheCopiedOne) {
 
   // And the other way round: a box naming a save folder does not let a missing one pass.
   EndCooldown();
-  SetText(box, Parent());
+  showInDialog(Parent());
   mw->saves.loc.saveParent = *root / "gone\\";
   Click(mw::按钮_备份);
   EXPECT_EQ(prompter.LastText(), "您还没有游戏进度。");

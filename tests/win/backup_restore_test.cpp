@@ -262,7 +262,7 @@ TEST_F(DeleteTest, EntriesThatNameNoBackupRemoveNothing) {
   Tree before = ReadTree(root->path());
   for (const char* e : entries) {
     SCOPED_TRACE(e);
-    SendMessageW(mw->Ctl(mw::列表框1), LB_RESETCONTENT, 0, 0);
+    saves::ClearEntries(mw->saves);
     AddEntry(e);
     AddEntry(kEntry);
     Select({0});

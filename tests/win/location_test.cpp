@@ -78,8 +78,8 @@ class LocationTest : public AppTest {
   }
   // Puts the dialog into the manual state, as if "正版" had been chosen before.
   void PretendGenuine() {
-    SetChecked(Dlg(pd::单选框4), false);
-    SetChecked(Dlg(pd::单选框5), true);
+    mw->saves.choice.genuine = true;
+    saves::ShowPathChoice(mw->saves);
   }
 };
 

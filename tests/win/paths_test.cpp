@@ -203,7 +203,7 @@ TEST_F(PathsTest, DocumentsGbkCannotHoldIsNamedAndNothingIsBackedUp) {
     SendMessageW(GetDlgItem(mw->saves.pathDialog, pd::单选框1), BM_CLICK, 0, 0);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, Refusal("文档文件夹", documents));
-    EXPECT_EQ(saves::DialogFolderText(mw->saves), "");
+    EXPECT_EQ(GetText(GetDlgItem(mw->saves.pathDialog, pd::编辑框1)), "");
     EXPECT_EQ(mw->saves.loc.saveParent, "");
     EXPECT_EQ(Setting("GameVersion"), "11+");
     RunTimer(*mw, kStatusTimer);
