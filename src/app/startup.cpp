@@ -223,11 +223,7 @@ const Step kLateHalfSteps[] = {
     Game<game::HotkeyControlsAtStart>,
 };
 
-// The first frame of the narrow window is drawn before the rest is made: nothing of it
-// shows there.
 bool LateHalf(MainWindow& mw) {
-  if (!mw.lateHalfBuilt && IsWindowVisible(mw.hwnd))
-    RedrawWindow(mw.hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   BuildLateHalf(mw);
   return true;
 }
@@ -235,7 +231,7 @@ bool LateHalf(MainWindow& mw) {
 // Steps that nothing on screen waits for: they run once the first window shows, so the
 // player sees it sooner. In this order.
 const Step kAfterShownSteps[] = {
-    LateHalf,
+    LateHalf,  // nothing of it shows in the narrow window
     Game<game::CreateIndicatorAtStart>,
     Ole,
     Patches<patches::DropTargetAtStart>,
