@@ -1,5 +1,7 @@
-// Time from process start to the main window being visible, against a minimal Win32
-// program that shows one window, both under the same Wine in the same run.
+// Time from process start to the main window being visible, against two peers under the
+// same Wine in the same run: a minimal Win32 program that shows one window, and one that
+// imports the same DLLs as Larderkeep.exe before it shows an empty window (what Wine's
+// loading of those DLLs costs alone).
 #include <windows.h>
 
 #include <algorithm>
@@ -38,7 +40,8 @@ double TimeToWindow(const std::string& exe, const wchar_t* cls) {
   LARGE_INTEGER freq, t0, t1;
   QueryPerformanceFrequency(&freq);
   std::wstring cmd = L"\"" + lk::W(exe) + L"\"";
-  STARTUPINFOW si{sizeof si};
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   QueryPerformanceCounter(&t0);
   if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
@@ -74,22 +77,35 @@ int main() {
   bool had = lk::ReadFileBytes(ini, saved);
   lk::settings::Write(ini, "Config", "GameVersion", "11+");
 
-  const int rounds = 7;
-  std::vector<double> app, peer;
-  TimeToWindow(dir + "\\Larderkeep.exe", L"LarderkeepMain");  // warm the caches once
+  // Each round starts the three in a turned order: none always follows the same one.
+  struct Program {
+    std::string exe;
+    const wchar_t* cls;
+    std::vector<double> ms;
+  } programs[] = {
+      {dir + "\\Larderkeep.exe", L"LarderkeepMain", {}},
+      {dir + "\\bench_peer_window.exe", L"PeerWindow", {}},
+      {dir + "\\bench_peer_dlls.exe", L"PeerDllsWindow", {}},
+  };
+  const int rounds = 9;
+  // Warm the caches once.
+  for (Program& p : programs) TimeToWindow(p.exe, p.cls);
   for (int i = 0; i < rounds; ++i) {
-    double a = TimeToWindow(dir + "\\Larderkeep.exe", L"LarderkeepMain");
-    double p = TimeToWindow(dir + "\\bench_peer_window.exe", L"PeerWindow");
-    if (a < 0 || p < 0) {
-      std::printf("startup: a window did not appear\n");
-      return 1;
+    for (int k = 0; k < 3; ++k) {
+      Program& p = programs[(i + k) % 3];
+      double ms = TimeToWindow(p.exe, p.cls);
+      if (ms < 0) {
+        std::printf("startup: a window did not appear\n");
+        return 1;
+      }
+      p.ms.push_back(ms);
     }
-    app.push_back(a);
-    peer.push_back(p);
   }
   if (had) lk::WriteFileAtomic(ini, saved); else lk::RemoveFile(ini);
-  double ma = Median(app), mp = Median(peer);
-  std::printf("startup: Larderkeep %.1f ms, minimal window program %.1f ms (median of %d)\n", ma, mp, rounds);
+  double ma = Median(programs[0].ms), mp = Median(programs[1].ms), md = Median(programs[2].ms);
+  std::printf("startup: Larderkeep %.1f ms, minimal window program %.1f ms, same-DLL program %.1f ms (median of %d)\n",
+              ma, mp, md, rounds);
   std::printf("startup ratio: %.2f (target <= 1.5)\n", ma / mp);
+  std::printf("startup ratio to the same-DLL peer: %.2f (target <= 1.25)\n", ma / md);
   return 0;
 }

@@ -81,8 +81,25 @@ const ControlRow kMainControls[] = {
 };
 const size_t kMainControlCount = sizeof kMainControls / sizeof kMainControls[0];
 
-void BuildMainControls(HWND hwnd) {
-  BuildControls(hwnd, kMainControls, kMainControlCount);
+size_t LateRowsFirst() {
+  static const size_t first = [] {
+    size_t i = 0;
+    while (i < kMainControlCount && kMainControls[i].id != mw::分组框2) ++i;
+    return i;
+  }();
+  return first;
+}
+
+bool IsNarrowControl(int id) {
+  for (size_t i = 0; i < LateRowsFirst(); ++i)
+    if (kMainControls[i].id == id) return true;
+  return false;
+}
+
+void BuildMainControls(HWND hwnd) { BuildControls(hwnd, kMainControls, LateRowsFirst()); }
+
+void BuildLateControls(HWND hwnd) {
+  BuildControlsFrom(hwnd, kMainControls, kMainControlCount, LateRowsFirst());
   // The click key's box lists the twelve function keys (the other key boxes are made by
   // key-edit mode).
   HWND clickBox = GetDlgItem(hwnd, mw::组合框_C);

@@ -46,15 +46,18 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED:
       return OnDpiChanged(hwnd, wp, lp);
     case WM_APP_RUN_ON_UI:
+      BuildLateHalf(*mw);  // a hotkey's worker may reach for the game buttons
       return HandleRunOnUi(lp);
     case WM_APP_AFTER_SHOWN:
       RunAfterShown(*mw);
       return 0;
     case patches::WM_APP_MOD_DROPPED:
     case patches::WM_APP_MOD_INSTALLED:
+      BuildLateHalf(*mw);
       patches::OnModMessage(mw->patches, msg);
       return 0;
     case WM_CLOSE:
+      BuildLateHalf(*mw);  // the closing step stores the slider's position
       RunClosing(*mw);
       DestroyWindow(hwnd);
       return 0;
@@ -98,10 +101,14 @@ MainWindow::MainWindow() {
 MainWindow* Main() { return g_main; }
 
 void RunCommand(MainWindow& mw, int id, int notify) {
+  // Every command may need the controls outside the narrow window; during start-up the
+  // narrow window's own boxes notify while their steps fill them, and need nothing more.
+  if (mw.started || !IsNarrowControl(id)) BuildLateHalf(mw);
   if (const CommandRoute* r = FindCommandRoute(id); r && r->handler) r->handler(mw, id, notify);
 }
 
 void RunTimer(MainWindow& mw, int id) {
+  BuildLateHalf(mw);
   if (const TimerRoute* r = FindTimerRoute(id)) r->handler(mw, id);
 }
 

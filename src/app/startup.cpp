@@ -3,6 +3,9 @@
 #include "app/startup.h"
 
 #include "app/commands.h"
+#include "app/layout.h"
+
+#include <vector>
 
 #include "base/core/gbk.h"
 #include "base/dpi.h"
@@ -148,6 +151,21 @@ bool Ole(MainWindow& mw) {
   return true;
 }
 
+// The widened window shows the controls outside the narrow one at once.
+bool Widen(MainWindow& mw) {
+  if (set::Get("ADV") != "1") return true;
+  BuildLateHalf(mw);
+  ui::WidenToggle(mw.presentation);
+  return true;
+}
+
+// The slot buttons follow the script as the last step, after the old loader is put back;
+// a window that has not made them yet does it when it makes them.
+bool SlotsOnceBuilt(MainWindow& mw) {
+  if (mw.lateHalfBuilt) patches::OneKeySaveCheckAtStart(mw.patches);
+  return true;
+}
+
 bool SkinRestarter(MainWindow& mw) {
   mw.skin.restart = [](MainSurface& main) { return ProgramRestart(static_cast<MainWindow&>(main), true); };
   return true;
@@ -165,9 +183,7 @@ const Step kStartupSteps[] = {
     StatusTimer,
     Saves<saves::CreatePathDialogAtStart>,
     WindowSize,
-    Game<game::PlacePanelAtStart>,
     Online<online::UpdateStepsAtStart>,
-    Patches<patches::FoldNoticeAtStart>,
     Patches<patches::ModsTempAtStart>,
     Position,
     Title,
@@ -175,10 +191,6 @@ const Step kStartupSteps[] = {
     GameRootAsker,
     Game<game::LoadGameRootAtStart>,
     Saves<saves::PresetPathChoiceAtStart>,
-    Game<game::HotKeySwitchAtStart>,
-    Game<game::AutoClickSwitchAtStart>,
-    Game<game::GameAlphaAtStart>,
-    Game<game::GameHyalinizeAtStart>,
     Saves<saves::MinutesAtStart>,
     Game<game::ScreenshotQualityAtStart>,
     Saves<saves::BackupFolderAtStart>,
@@ -188,21 +200,39 @@ const Step kStartupSteps[] = {
     Saves<saves::SkidrowAtStart>,
     Saves<saves::ProtectAtStart>,
     Ui<ui::HalfTransparentAtStart>,
-    Game<game::HotkeysAtStart>,
+    Game<game::HotkeysAtStart>,  // keys work from the first show; boxes not made keep their state
     Saves<saves::TakeSaveFolderAtStart>,
-    Ui<ui::WidenAtStart>,
+    Widen,
     Saves<saves::CleanLeftoversAtStart>,
     Saves<saves::BackupListAtStart>,
     Patches<patches::OldOneKeyLoaderAtStart>,
     Saves<saves::FirstWindowAtStart>,
     ReleaseStartLock,
     Ui<ui::TraditionalAtStart>,
-    Patches<patches::OneKeySaveCheckAtStart>,
+    SlotsOnceBuilt,
 };
+
+// The start-up work on the controls outside the narrow window, in this order, once they
+// are made (BuildLateHalf).
+const Step kLateHalfSteps[] = {
+    Game<game::PlacePanelAtStart>,
+    Patches<patches::FoldNoticeAtStart>,
+    Game<game::HotKeySwitchAtStart>,
+    Game<game::AutoClickSwitchAtStart>,
+    Game<game::GameAlphaAtStart>,
+    Game<game::GameHyalinizeAtStart>,
+    Game<game::HotkeyControlsAtStart>,
+};
+
+bool LateHalf(MainWindow& mw) {
+  BuildLateHalf(mw);
+  return true;
+}
 
 // Steps that nothing on screen waits for: they run once the first window shows, so the
 // player sees it sooner. In this order.
 const Step kAfterShownSteps[] = {
+    LateHalf,  // nothing of it shows in the narrow window
     Game<game::CreateIndicatorAtStart>,
     Ole,
     Patches<patches::DropTargetAtStart>,
@@ -217,8 +247,21 @@ bool RunStartup(MainWindow& mw) {
       return false;
     }
   }
+  mw.started = true;
   PostMessageW(mw.hwnd, WM_APP_AFTER_SHOWN, 0, 0);
   return true;
+}
+
+void BuildLateHalf(MainWindow& mw) {
+  if (mw.lateHalfBuilt || !mw.hwnd) return;
+  mw.lateHalfBuilt = true;
+  BuildLateControls(mw.hwnd);
+  std::vector<int> made;
+  for (size_t i = LateRowsFirst(); i < kMainControlCount; ++i) made.push_back(kMainControls[i].id);
+  // Before the steps: the captions they set are shown converted already.
+  ui::ConvertNewControls(mw.presentation, made);
+  for (Step step : kLateHalfSteps) step(mw);
+  if (mw.started) patches::OneKeySaveCheckAtStart(mw.patches);
 }
 
 void RunAfterShown(MainWindow& mw) {

@@ -174,6 +174,17 @@ void BuildControls(HWND window, const ControlRow* specs, size_t count) {
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void BuildControlsFrom(HWND window, const ControlRow* specs, size_t count, size_t first) {
+  if (first >= count) return;
+  BuildControls(window, specs + first, count - first);
+  // New controls come last among their siblings, below the first part's group boxes: those
+  // go back under everything, as BuildControls puts them.
+  for (size_t i = first; i-- > 0;)
+    if (specs[i].kind == Ctl::Group)
+      SetWindowPos(GetDlgItem(window, specs[i].id), HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void MoveControlsBy(HWND window, std::initializer_list<int> ids, int dx, int dy) {
   for (int id : ids) {
     HWND c = GetDlgItem(window, id);

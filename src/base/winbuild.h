@@ -29,6 +29,10 @@ void RegisterWindowClass(HINSTANCE inst, const wchar_t* name, WNDPROC proc, int 
 // Creates every control of the table, hidden ones included, in table order, scaled to
 // the window's DPI (which it records for the window).
 void BuildControls(HWND window, const ControlRow* rows, size_t count);
+// Creates the rows from `first` on, when BuildControls made the rows before it (a window that
+// shows before its hidden part is made). The rows from `first` on sit in no group box before
+// it. The z-order then is the one BuildControls over the whole table gives.
+void BuildControlsFrom(HWND window, const ControlRow* rows, size_t count, size_t first);
 // Window coordinates of a control of the table (its group boxes' origins added), in
 // design pixels.
 POINT RowOrigin(const ControlRow* rows, size_t count, int id);

@@ -115,6 +115,9 @@ void GameHyalinizeAtStart(Game& g);      // GameHyalinize
 void ScreenshotQualityAtStart(Game& g);  // ScreenshotQuality
 void ScreenshotSoundAtStart(Game& g);    // ScreenshotSE
 void HotkeysAtStart(Game& g);            // HK_* defaults, key boxes, registration, captions
+// The same for the click key's box and the game buttons when they are made after the rest:
+// the box shows its key, the buttons their keys while the master switch is on.
+void HotkeyControlsAtStart(Game& g);
 // Closing steps: the slider position is stored; the game is never left suspended or
 // invisible.
 void StoreGameAlphaAtClose(Game& g);

@@ -313,4 +313,9 @@ void HotkeysAtStart(Game& g) {
   if (IsChecked(g.ui->Ctl(mw::选择框1))) SetCaptions(g, true, keys);
 }
 
+void HotkeyControlsAtStart(Game& g) {
+  SelectInBox(g, mw::组合框_C, g.keyBoxIndex[SlotOf(mw::组合框_C)]);
+  if (IsChecked(g.ui->Ctl(mw::选择框1))) SetGameButtonCaptions(g, true);
+}
+
 }  // namespace lk::game

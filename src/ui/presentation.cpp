@@ -264,6 +264,12 @@ void ConvertAllTexts(Presentation& p) {
   DrawMenuBar(w);
 }
 
+void ConvertNewControls(Presentation& p, std::span<const int> ids) {
+  if (!TraditionalInterfaceOn()) return;
+  for (int id : ids)
+    if (HWND c = p.ui->Ctl(id)) ConvertChild(c, 0);
+}
+
 bool OnCommand(Presentation& p, int id, int notify) {
   switch (id) {
     case mw::按钮_AdvMODE:
@@ -323,10 +329,6 @@ void HalfTransparentAtStart(Presentation& p) {
   std::string alpha = set::Get("Alpha");
   if (alpha.empty()) set::Set("Alpha", "0");
   if (alpha == "1") HalfTransparentToggle(p);
-}
-
-void WidenAtStart(Presentation& p) {
-  if (set::Get("ADV") == "1") WidenToggle(p);
 }
 
 void TraditionalAtStart(Presentation& p) {

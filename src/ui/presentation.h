@@ -3,6 +3,8 @@
 // and the interface script of the main window.
 #include <windows.h>
 
+#include <span>
+
 #include "base/main_surface.h"
 #include "game/game.h"
 #include "ui/core/fade.h"
@@ -35,11 +37,12 @@ void ScriptToggle(Presentation& p);            // "正體字介面  :D"
 // Every Chinese text of the main window, its menus and the click notice, in the current
 // direction.
 void ConvertAllTexts(Presentation& p);
+// Controls made after the interface switched to traditional characters get them too.
+void ConvertNewControls(Presentation& p, std::span<const int> ids);
 
 // Start-up steps.
 void LayoutAtStart(Presentation& p);           // Layout: always back to horizontal
 void HalfTransparentAtStart(Presentation& p);  // Alpha
-void WidenAtStart(Presentation& p);            // ADV
 void TraditionalAtStart(Presentation& p);      // CHT
 
 }  // namespace lk::ui

@@ -103,7 +103,27 @@ std::string Text(HWND h) {
   return A(buf);
 }
 
-HWND Control(HWND window, int id) { return GetDlgItem(window, id); }
+namespace {
+bool IsMainWindow(HWND window) {
+  wchar_t cls[64] = {};
+  GetClassNameW(window, cls, 64);
+  return lstrcmpW(cls, kMainClass) == 0;
+}
+// The main window makes the controls outside its narrow part just after it shows (a person
+// sees them only once they widen it): they are waited for, the last row of its table being
+// made last, and its start-up work on them is done once the window answers again.
+void WaitMainBuilt(HWND window) {
+  if (!IsMainWindow(window)) return;
+  WaitFor([&] { return GetDlgItem(window, mw::按钮_AdvMODE2) != nullptr || !IsWindow(window); }, 10000);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+}
+}  // namespace
+
+HWND Control(HWND window, int id) {
+  WaitMainBuilt(window);
+  return GetDlgItem(window, id);
+}
 namespace {
 struct CaptionCtx {
   const std::string* caption;
@@ -118,6 +138,7 @@ BOOL CALLBACK CaptionProc(HWND h, LPARAM lp) {
 }  // namespace
 
 HWND ControlByCaption(HWND window, const std::string& caption) {
+  WaitMainBuilt(window);
   CaptionCtx c{&caption, nullptr};
   EnumChildWindows(window, CaptionProc, reinterpret_cast<LPARAM>(&c));
   return c.found;

@@ -158,6 +158,23 @@ class HotkeyE2E : public ::testing::Test {
   std::string top, root, bin, shots;
 };
 
+// The game controls outside the narrow window are made just after it shows: widening it
+// and a run command sent the moment it shows both find them.
+TEST_F(HotkeyE2E, WideningAndTheRunCommandWorkTheMomentTheWindowShows) {
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(WaitFor([&] { main = app.Main(); return main && IsWindowVisible(main); }, 20000));
+  HWND adv = GetDlgItem(main, mw::按钮_AdvMODE);  // of the narrow window: there from the show on
+  ASSERT_NE(adv, nullptr);
+  Click(adv);
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(mw::按钮_重启游戏, BN_CLICKED), 0);
+  EXPECT_TRUE(WaitFor([&] { return GameStarts() == 1; }, 20000));
+  RECT r;
+  ASSERT_TRUE(WaitFor([&] { return GetWindowRect(main, &r) && r.right - r.left == 686; }));
+  EXPECT_TRUE(IsWindowVisible(Ctl(mw::按钮_重启游戏)));
+  EXPECT_EQ(Text(Ctl(mw::按钮_重启游戏)), "运行/重启游戏(F9)");
+  EXPECT_EQ(ReadSetting("ADV"), "1");
+}
+
 TEST_F(HotkeyE2E, F9RestartsOnceHoweverLongHeldAndNeverUnderShift) {
   StartApp();
   ASSERT_NE(Front(), nullptr);

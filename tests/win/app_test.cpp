@@ -3,9 +3,12 @@
 
 #include <commctrl.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "app/commands.h"
+#include "app/startup.h"
 #include "base/ids.h"
 #include "app/layout.h"
 #include "base/core/gbk.h"
@@ -303,6 +306,158 @@ TEST_F(MainWindowTest, OldOneKeySaveStubIsReplacedByTheGameScript) {
     OpenMain();
     EXPECT_EQ(ReadFile(root / "data\\scripts\\main.lua"), c.expected) << c.mainLua.size();
     CloseMain();
+  }
+}
+
+// The main window the moment it first shows: the controls outside the narrow window are
+// made by a step that waits for the show.
+class LateHalfTest : public MainWindowTest {
+ protected:
+  void OpenAsShown() {
+    MainWindowOptions opt;
+    opt.quitOnDestroy = false;
+    mw = CreateMainWindow(GetModuleHandleW(nullptr), opt);
+    ASSERT_NE(mw, nullptr);
+    // Held back, so that whatever the test does next comes first.
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, mw->hwnd, WM_APP_AFTER_SHOWN, WM_APP_AFTER_SHOWN, PM_REMOVE));
+  }
+  void LetAfterShownRun() {
+    PostMessageW(mw->hwnd, WM_APP_AFTER_SHOWN, 0, 0);
+    PumpPendingMessages();
+  }
+  // Table ids of a window's children, top of the z-order first.
+  static std::vector<int> TableZOrder(HWND window) {
+    std::vector<int> ids;
+    for (HWND h = GetWindow(window, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      int id = GetDlgCtrlID(h);
+      for (size_t i = 0; i < kMainControlCount; ++i)
+        if (kMainControls[i].id == id) ids.push_back(id);
+    }
+    return ids;
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SetTraditionalInterface(false);
+    SetCurrentDirection(kConvNone);
+  }
+};
+
+TEST_F(LateHalfTest, TheHiddenHalfFollowsTheShowInTheOrderOfTheWholeTable) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  OpenAsShown();
+  EXPECT_TRUE(IsWindowVisible(mw->hwnd));
+  EXPECT_NE(GetDlgItem(mw->hwnd, mw::按钮_备份), nullptr);
+  EXPECT_EQ(GetDlgItem(mw->hwnd, mw::按钮_重启游戏), nullptr) << "made before the show";
+  LetAfterShownRun();
+  // The same stacking as a window made from the whole table at once: what overlaps draws
+  // the same, and the tab order is the table's.
+  RegisterWindowClass(GetModuleHandleW(nullptr), L"LkWholeTable", DefWindowProcW);
+  HWND whole = CreateWindowExW(0, L"LkWholeTable", L"", WS_OVERLAPPEDWINDOW, 0, 0, 686, 364, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(whole, nullptr);
+  BuildControls(whole, kMainControls, kMainControlCount);
+  std::vector<int> expected = TableZOrder(whole);
+  DestroyWindow(whole);
+  EXPECT_EQ(expected.size(), kMainControlCount);
+  EXPECT_EQ(TableZOrder(mw->hwnd), expected);
+  // Made once: the click key's box lists its twelve keys, not twice as many.
+  EXPECT_EQ(SendMessageW(mw->Ctl(mw::组合框_C), CB_GETCOUNT, 0, 0), 12);
+}
+
+// The traditional interface converts the window's texts after the window is made; the
+// controls made later must read as they do in a window started wide, where they were there.
+TEST_F(LateHalfTest, TraditionalTextsOfTheHiddenHalfAreThoseOfAWindowStartedWide) {
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (size_t i = LateRowsFirst(); i < kMainControlCount; ++i) out.push_back(GetText(mw->Ctl(kMainControls[i].id)));
+    return out;
+  };
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  SetSetting("CHT", "1");
+  SetSetting("ADV", "1");
+  OpenMain();
+  std::vector<std::string> startedWide = texts();
+  CloseMain();
+  SetTraditionalInterface(false);
+  SetCurrentDirection(kConvNone);
+  SetSetting("ADV", "0");
+  OpenAsShown();
+  RunCommand(*mw, mw::按钮_AdvMODE);
+  EXPECT_EQ(GetText(mw->Ctl(mw::按钮5)), "設置");
+  EXPECT_EQ(texts(), startedWide);
+}
+
+TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> stored;
+    std::function<void(MainWindow&)> use;
+    std::function<void(MainWindow*)> check;  // nullptr once closed
+    bool closes = false;
+  };
+  const Case cases[] = {
+      {"widening, with the keys on the game buttons",
+       {{"HK_PauseGame", "7"}},
+       [](MainWindow& m) { RunCommand(m, mw::按钮_AdvMODE); },
+       [](MainWindow* m) {
+         RECT r;
+         GetWindowRect(m->hwnd, &r);
+         EXPECT_EQ(r.right - r.left, kWideWidth);
+         EXPECT_TRUE(IsWindowVisible(m->Ctl(mw::按钮_暂停游戏)));
+         EXPECT_EQ(GetText(m->Ctl(mw::按钮_暂停游戏)), "暂停游戏(F7)");
+         EXPECT_EQ(set::Get("ADV"), "1");
+       }},
+      {"a hotkey's worker asking its guard",
+       {},
+       [](MainWindow& m) {
+         std::atomic<bool> done{false};
+         bool allowed = false;
+         std::thread worker([&] {
+           RunOnUi([&] { allowed = game::HotkeyAllowed(m.game, game::HotkeyAction::RunGame); });
+           done = true;
+         });
+         while (!done) {
+           PumpPendingMessages();
+           Sleep(1);
+         }
+         worker.join();
+         EXPECT_TRUE(allowed) << "the master switch was not seen on";
+       },
+       [](MainWindow* m) { EXPECT_TRUE(IsChecked(m->Ctl(mw::选择框1))); }},
+      {"the hotkey master switch stored off",
+       {{"HotKey", "false"}},
+       [](MainWindow& m) { RunTimer(m, kStatusTimer); },
+       [](MainWindow* m) {
+         EXPECT_FALSE(IsChecked(m->Ctl(mw::选择框1)));
+         EXPECT_EQ(GetText(m->Ctl(mw::按钮_重启游戏)), "运行/重启游戏");
+       }},
+      {"closing at once keeps the stored slider",
+       {{"GameAlpha", "77"}},
+       [](MainWindow& m) { SendMessageW(m.hwnd, WM_CLOSE, 0, 0); },
+       [](MainWindow*) { EXPECT_EQ(set::Get("GameAlpha"), "77"); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set::PrepareDataFolder();
+    RemoveFile(set::File());
+    SetSetting("GameVersion", "11+");
+    for (auto& [key, value] : c.stored) SetSetting(key, value);
+    OpenAsShown();
+    c.use(*mw);
+    if (c.closes) {
+      mw = nullptr;
+    } else {
+      LetAfterShownRun();
+      EXPECT_EQ(SendMessageW(mw->Ctl(mw::组合框_C), CB_GETCOUNT, 0, 0), 12);
+    }
+    c.check(mw);
+    CloseMain();
+    SetTraditionalInterface(false);
+    SetCurrentDirection(kConvNone);
   }
 }
 

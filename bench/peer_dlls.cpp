@@ -1,0 +1,55 @@
+// Peer of the start-up benchmark: an empty window from a program that imports the same
+// DLLs as Larderkeep.exe (and carries its manifest, so the same comctl32 is loaded). What
+// Larderkeep takes beyond this peer is its own work, not Wine's loading of those DLLs.
+#include <windows.h>
+#include <bcrypt.h>
+#include <commctrl.h>
+#include <mmsystem.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <wincrypt.h>
+#include <wininet.h>
+#include <winsock2.h>
+
+// One function of each DLL, referenced so that the linker keeps every import; none is
+// called. The list follows `objdump -p Larderkeep.exe`.
+static const void* const volatile kImports[] = {
+    reinterpret_cast<const void*>(&RegOpenKeyExW),           // ADVAPI32
+    reinterpret_cast<const void*>(&BCryptGenRandom),         // bcrypt
+    reinterpret_cast<const void*>(&InitCommonControlsEx),    // COMCTL32
+    reinterpret_cast<const void*>(&CertOpenStore),           // CRYPT32
+    reinterpret_cast<const void*>(&GetStockObject),          // GDI32
+    reinterpret_cast<const void*>(&CoInitializeEx),          // ole32
+    reinterpret_cast<const void*>(&ShellExecuteW),           // SHELL32
+    reinterpret_cast<const void*>(&InternetOpenW),           // WININET
+    reinterpret_cast<const void*>(&PlaySoundW),              // WINMM
+    reinterpret_cast<const void*>(&WSAStartup),              // WS2_32
+};
+
+static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+int main() {
+  // Read once, so the table cannot be dropped as unused.
+  if (!kImports[0]) return 1;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = L"PeerDllsWindow";
+  RegisterClassW(&wc);
+  HWND h = CreateWindowW(L"PeerDllsWindow", L"peer", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 302,
+                         364, nullptr, nullptr, wc.hInstance, nullptr);
+  ShowWindow(h, SW_SHOW);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
