@@ -199,6 +199,7 @@ Loaded Load(const std::string& file, std::string& text, bool* converted = nullpt
     }
     if (!got) break;
     text.append(buf, got);
+    if (got < sizeof buf) break;  // a file gives less than asked only at its end
   }
   if (ini::LooksUtf8(text)) {
     std::string body = ini::WithoutBom(text);
@@ -261,7 +262,13 @@ bool Remove(const std::string& file, const std::string& section, const std::stri
 }
 
 std::string Get(const std::string& key, const std::string& def) {
-  return Read(File(), kSection, key, def);
+  // The default file is read once: it answers the key itself unless it names another
+  // folder (the redirect is resolved at every read, as File() does).
+  std::string text;
+  Load(DefaultFile(), text);
+  std::string redirect = ValueIn(text, kSection, "iniPath", "");
+  if (!redirect.empty()) Load(redirect + "\\config.ini", text);
+  return ValueIn(text, kSection, key, def);
 }
 void Set(const std::string& key, const std::string& value) { Write(File(), kSection, key, value); }
 void Del(const std::string& key) { Remove(File(), kSection, key); }
