@@ -181,7 +181,7 @@ const Step kStartupSteps[] = {
     SkinRestarter,
     Skin<ui::SkinAtStart>,
     StatusTimer,
-    Saves<saves::CreatePathDialogAtStart>,
+    Saves<saves::PathDialogTextsAtStart>,
     WindowSize,
     Online<online::UpdateStepsAtStart>,
     Patches<patches::ModsTempAtStart>,

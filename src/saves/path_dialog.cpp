@@ -144,7 +144,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       BuildControls(hwnd, kDialogControls, kDialogControlCount);
       SendMessageW(GetDlgItem(hwnd, pd::编辑框1), EM_SETREADONLY, TRUE, 0);
       ShowPathChoice(*sv);
-      if (TraditionalInterfaceOn()) ConvertCaptions(hwnd, kDialogControls, kDialogControlCount);
+      if (sv->pathDialogTraditional) ConvertCaptions(hwnd, kDialogControls, kDialogControlCount);
       return 0;
     case WM_COMMAND:
       if (!sv || HIWORD(wp) != BN_CLICKED) return 0;
@@ -237,6 +237,11 @@ HWND CreatePathDialog(Saves& sv) {
                            &sv);
 }
 
-void CreatePathDialogAtStart(Saves& sv) { CreatePathDialog(sv); }
+HWND PathDialog(Saves& sv) {
+  if (!sv.pathDialog) CreatePathDialog(sv);
+  return sv.pathDialog;
+}
+
+void PathDialogTextsAtStart(Saves& sv) { sv.pathDialogTraditional = TraditionalInterfaceOn(); }
 
 }  // namespace lk::saves

@@ -94,7 +94,7 @@ void OnResetPath(Saves& sv) {
   sv.ui->SetTimerInterval(kStatusTimer, 0);
   ShowWindow(sv.ui->hwnd, SW_HIDE);
   WaitPumping(100);
-  ShowWindow(sv.pathDialog, SW_SHOW);
+  ShowWindow(PathDialog(sv), SW_SHOW);
 }
 
 // Quiet, as ever, when there is no such folder.

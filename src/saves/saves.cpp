@@ -75,7 +75,7 @@ void FirstWindowAtStart(Saves& sv) {
   if (!settings::Get("GameVersion").empty())
     ShowWindow(sv.ui->hwnd, SW_SHOW);
   else
-    ShowWindow(sv.pathDialog, SW_SHOW);
+    ShowWindow(PathDialog(sv), SW_SHOW);
 }
 
 void DestroyWindows(Saves& sv) {

@@ -60,7 +60,8 @@ struct Saves {
   SaveLocation loc;
   PathChoice choice;
   BackupState backup;
-  HWND pathDialog = nullptr;
+  HWND pathDialog = nullptr;     // made when first shown, see PathDialog
+  bool pathDialogTraditional = false;  // its texts: the interface script early in the start-up
   COLORREF statusColor = RGB(0, 0, 0);  // of the save-status label
   bool fillingMinutes = false;          // the start-up puts TimeRemaining into its box
 };
@@ -74,7 +75,7 @@ void SaveStatusCheck(Saves& sv);
 bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color);
 
 // Start-up steps, in the order the program runs them.
-void CreatePathDialogAtStart(Saves& sv);    // hidden
+void PathDialogTextsAtStart(Saves& sv);     // the dialog itself is made when first shown
 void ResetCountdownsAtStart(Saves& sv);
 void PresetPathChoiceAtStart(Saves& sv);    // from GameVersion
 void MinutesAtStart(Saves& sv);             // TimeRemaining into the minutes box

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/winbuild.h"
 #include "online/feedback_window.h"
+#include "saves/path_dialog.h"
 #include "support.h"
 
 namespace lk::test {
@@ -68,7 +69,7 @@ TEST_F(DpiChangeTest, EveryWindowScalesItsControlsAndFontsAndComesBackExactly) {
     std::function<HWND()> window;
   } cases[] = {
       {"main", [&] { return mw->hwnd; }},
-      {"path dialog", [&] { return mw->saves.pathDialog; }},
+      {"path dialog", [&] { return saves::PathDialog(mw->saves); }},
       {"feedback", [&] { return online::CreateFeedbackWindow(mw->online, false); }},
   };
   for (const Case& c : cases) {

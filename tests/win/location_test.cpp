@@ -62,7 +62,7 @@ class LocationTest : public AppTest {
     return OpenMain();
   }
 
-  HWND Dlg(int id) { return GetDlgItem(mw->saves.pathDialog, id); }
+  HWND Dlg(int id) { return GetDlgItem(saves::PathDialog(mw->saves), id); }
   void Click(int id) { SendMessageW(Dlg(id), BM_CLICK, 0, 0); }
   bool On(int id) { return IsChecked(Dlg(id)); }
   std::string Box() { return GetText(Dlg(pd::编辑框1)); }
@@ -429,7 +429,7 @@ TEST_F(LocationTest, InnerGroupBoxStaysAboveTheOuterOne) {
   OpenMain();
   auto depth = [&](int id) {
     int n = 0;
-    for (HWND h = GetWindow(mw->saves.pathDialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT), ++n)
+    for (HWND h = GetWindow(saves::PathDialog(mw->saves), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT), ++n)
       if (h == Dlg(id)) return n;
     return -1;
   };
@@ -437,6 +437,24 @@ TEST_F(LocationTest, InnerGroupBoxStaysAboveTheOuterOne) {
   EXPECT_LT(depth(pd::分组框2), depth(pd::分组框1));
   for (int id : {pd::单选框4, pd::单选框5}) EXPECT_LT(depth(id), depth(pd::分组框2)) << id;
   for (int id : {pd::单选框1, pd::编辑框1, pd::选择框1}) EXPECT_LT(depth(id), depth(pd::分组框1)) << id;
+}
+
+// With an edition stored the dialog is made only when "重设路径" first needs it, and then
+// shows what the start-up chose.
+TEST_F(LocationTest, TheDialogIsMadeWhenFirstShown) {
+  OpenMain();
+  SetSetting("GameVersion", "11+");
+  Reopen();
+  EXPECT_EQ(mw->saves.pathDialog, nullptr);
+  ASSERT_TRUE(IsWindowVisible(mw->hwnd));
+  SendMessageW(mw->Ctl(mw::按钮1), BM_CLICK, 0, 0);  // "重设路径"
+  ASSERT_NE(mw->saves.pathDialog, nullptr);
+  EXPECT_TRUE(IsWindowVisible(mw->saves.pathDialog));
+  EXPECT_FALSE(IsWindowVisible(mw->hwnd));
+  EXPECT_EQ(VersionRadio(), pd::单选框1);
+  EXPECT_TRUE(On(pd::单选框4));
+  EXPECT_EQ(Box(), Beta11Folder());
+  EXPECT_EQ(GetText(Dlg(pd::单选框1)), "Beta11版及以上");
 }
 
 TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
@@ -468,7 +486,7 @@ TEST_F(LocationTest, ConfirmShowsMainWindowAndResetPathGoesBack) {
 
   // Closing the setup dialog ends the program's main window too.
   SendMessageW(mw->Ctl(mw::按钮1), BM_CLICK, 0, 0);
-  SendMessageW(mw->saves.pathDialog, WM_CLOSE, 0, 0);
+  SendMessageW(saves::PathDialog(mw->saves), WM_CLOSE, 0, 0);
   EXPECT_EQ(Main(), nullptr);
   mw = nullptr;
 }

@@ -122,7 +122,7 @@ TEST_F(PathsTest, EveryChooserRefusesAFolderGbkCannotHold) {
          EXPECT_EQ(Setting("GamePath"), "");
          EXPECT_FALSE(ExistsW(hangul + L"\\bin\\Larderkeep_DSLauncher.exe"));
        }},
-      {"genuine save folder", [&] { SendMessageW(GetDlgItem(mw->saves.pathDialog, pd::单选框5), BM_CLICK, 0, 0); },
+      {"genuine save folder", [&] { SendMessageW(GetDlgItem(saves::PathDialog(mw->saves), pd::单选框5), BM_CLICK, 0, 0); },
        nullptr,
        [&] {
          EXPECT_EQ(Setting("GameVersion"), "11+");
@@ -200,10 +200,10 @@ TEST_F(PathsTest, DocumentsGbkCannotHoldIsNamedAndNothingIsBackedUp) {
 
     OpenMain();
     prompter.messages.clear();
-    SendMessageW(GetDlgItem(mw->saves.pathDialog, pd::单选框1), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(saves::PathDialog(mw->saves), pd::单选框1), BM_CLICK, 0, 0);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, Refusal("文档文件夹", documents));
-    EXPECT_EQ(GetText(GetDlgItem(mw->saves.pathDialog, pd::编辑框1)), "");
+    EXPECT_EQ(GetText(GetDlgItem(saves::PathDialog(mw->saves), pd::编辑框1)), "");
     EXPECT_EQ(mw->saves.loc.saveParent, "");
     EXPECT_EQ(Setting("GameVersion"), "11+");
     RunTimer(*mw, kStatusTimer);
