@@ -183,7 +183,12 @@ class DpiE2E : public ::testing::Test {
       HoldForALook(name, dpi);
     };
     take("main", main);
+    // The path dialog is made when "重设路径" first shows it; "确认" brings the main window back.
+    Click(Control(main, mw::按钮1));
+    EXPECT_TRUE(WaitFor([&] { HWND d = app.PathDialog(); return d && IsWindowVisible(d); }));
     take("path dialog", app.PathDialog());
+    if (HWND d = app.PathDialog()) Click(GetDlgItem(d, pd::按钮1));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != 0; }));
     take("click notice", app.Window(kIndicatorClass));
 
     // The transparency panel slides in by its steps.
