@@ -294,8 +294,9 @@ TEST_F(DpiE2E, EveryWindowScalesItsControlsAndKeepsItsCaptionsWhole) {
             << "control " << id << " \"" << want.captions.at(id) << "\": " << g.left << "," << g.top << " "
             << g.right - g.left << "x" << g.bottom - g.top << ", at 96 " << r.left << "," << r.top << " "
             << r.right - r.left << "x" << r.bottom - r.top;
-        if (want.captionFits.at(id))
+        if (want.captionFits.at(id)) {
           EXPECT_TRUE(got.captionFits.at(id)) << "caption clipped: control " << id << " \"" << want.captions.at(id) << "\"";
+        }
       }
     }
   }
