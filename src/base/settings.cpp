@@ -160,11 +160,6 @@ std::string DataFolder() { return Chosen().folder; }
 
 std::string DefaultFile() { return DataFolder() + "config.ini"; }
 
-std::string File() {
-  std::string redirect = Read(DefaultFile(), kSection, "iniPath");
-  if (!redirect.empty()) return redirect + "\\config.ini";
-  return DefaultFile();
-}
 
 std::string PresetFile() { return DataFolder() + "config2.ini"; }
 
@@ -261,13 +256,29 @@ bool Remove(const std::string& file, const std::string& section, const std::stri
   return Change(file, [&](const std::string& t) { return ini::Remove(t, section, key); });
 }
 
+namespace {
+// The settings file, resolved afresh through the default file's iniPath; the default
+// file's text is left in defaultText, and true returned when it is the settings file too.
+bool ResolveFile(std::string& file, std::string& defaultText) {
+  file = DefaultFile();
+  Load(file, defaultText);
+  std::string redirect = ValueIn(defaultText, kSection, "iniPath", "");
+  if (redirect.empty()) return true;
+  file = redirect + "\\config.ini";
+  return false;
+}
+}  // namespace
+
+std::string File() {
+  std::string file, text;
+  ResolveFile(file, text);
+  return file;
+}
+
 std::string Get(const std::string& key, const std::string& def) {
-  // The default file is read once: it answers the key itself unless it names another
-  // folder (the redirect is resolved at every read, as File() does).
-  std::string text;
-  Load(DefaultFile(), text);
-  std::string redirect = ValueIn(text, kSection, "iniPath", "");
-  if (!redirect.empty()) Load(redirect + "\\config.ini", text);
+  // The default file is read once: it answers the key itself unless it names another.
+  std::string file, text;
+  if (!ResolveFile(file, text)) Load(file, text);
   return ValueIn(text, kSection, key, def);
 }
 void Set(const std::string& key, const std::string& value) { Write(File(), kSection, key, value); }

@@ -25,10 +25,10 @@ void AddEntry(Saves& sv, const std::string& entry) {
   SendMessageW(BackupListBox(sv), LB_ADDSTRING, 0, (LPARAM)W(entry).c_str());
 }
 
-void RemoveEntry(Saves& sv, size_t index) {
-  if (index >= sv.backup.entries.size()) return;
-  sv.backup.entries.erase(sv.backup.entries.begin() + (ptrdiff_t)index);
-  SendMessageW(BackupListBox(sv), LB_DELETESTRING, index, 0);
+void RemoveEntry(std::vector<std::string>& entries, HWND list, size_t index) {
+  if (index >= entries.size()) return;
+  entries.erase(entries.begin() + (ptrdiff_t)index);
+  SendMessageW(list, LB_DELETESTRING, index, 0);
 }
 
 void ClearEntries(Saves& sv) {

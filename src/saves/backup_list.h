@@ -17,7 +17,7 @@ std::vector<int> SelectedIndexes(HWND list);
 // The listed backups (sv.backup.entries) and the list box change together: the
 // subsystem knows the backups, the list box shows them.
 void AddEntry(Saves& sv, const std::string& entry);  // listed last
-void RemoveEntry(Saves& sv, size_t index);
+void RemoveEntry(std::vector<std::string>& entries, HWND list, size_t index);
 void ClearEntries(Saves& sv);
 
 // Appends the entry of every backup found in folder, in enumeration order, to entries and

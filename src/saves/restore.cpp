@@ -99,12 +99,10 @@ bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::stri
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (size_t k = selected.size(); k-- > 0;) {
     size_t index = (size_t)selected[k];
-    if (index < entries.size() && EntryGoes(DeleteBackup(folder, FolderNameOf(entries[index])))) {
-      entries.erase(entries.begin() + (ptrdiff_t)index);
-      SendMessageW(list, LB_DELETESTRING, index, 0);
-    } else {
+    if (index < entries.size() && EntryGoes(DeleteBackup(folder, FolderNameOf(entries[index]))))
+      RemoveEntry(entries, list, index);
+    else
       all = false;
-    }
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);

@@ -115,7 +115,7 @@ void OverwritePruning(Saves& sv) {
   }
   if (count <= sv.backup.overwriteLimit || oldest < 0) return;
   if (EntryGoes(DeleteBackup(BackupFolder(sv), oldestName)))
-    RemoveEntry(sv, (size_t)oldest);
+    RemoveEntry(sv.backup.entries, BackupListBox(sv), (size_t)oldest);
   else
     Error("删除失败。");
 }

@@ -57,21 +57,20 @@ constexpr Arrangement kVertical{mi::竖, mi::横, "1", mw::按钮_AdvMODE2, mw::
 constexpr POINT kVerticalPlaces[kArrangedCount] = {{8, 272}, {8, 376}, {8, 439}, {168, 445}, {168, 382}, {136, 360}};
 
 // Places and sizes here are design pixels (base/dpi.h).
-RECT PlaceOf(HWND, HWND c) { return DesignRectOf(c); }
 
 void MoveTo(HWND window, int id, int x, int y) { MoveDesign(GetDlgItem(window, id), x, y); }
 
 // A group box takes the controls drawn on it along (those made so far).
 template <class Ids>
 void MoveGroup(HWND window, int group, const Ids& members, int x, int y) {
-  RECT r = PlaceOf(window, GetDlgItem(window, group));
+  RECT r = DesignRectOf(GetDlgItem(window, group));
   int dx = x - r.left, dy = y - r.top;
   if (!dx && !dy) return;
   MoveTo(window, group, x, y);
   for (int id : members) {
     HWND c = GetDlgItem(window, id);
     if (!c) continue;
-    RECT m = PlaceOf(window, c);
+    RECT m = DesignRectOf(c);
     MoveTo(window, id, m.left + dx, m.top + dy);
   }
 }
@@ -103,12 +102,6 @@ void ShowGameGroup(Presentation& p, bool show) {
   for (int id : kGameGroupKeyEdit) ShowWindow(p.ui->Ctl(id), editing ? SW_SHOWNA : SW_HIDE);
   ShowWindow(p.ui->Ctl(mw::按钮5), show ? SW_SHOWNA : SW_HIDE);
 }
-
-void SetWindowSize(HWND w, int width, int height) { SizeDesign(w, width, height); }
-
-int WindowWidth(HWND w) { return DesignSizeOf(w).cx; }
-
-int WindowHeight(HWND w) { return DesignSizeOf(w).cy; }
 
 void ApplyAlpha(Presentation& p, int alpha) { game::SetLayeredAlpha(p.ui->hwnd, alpha, false); }
 
@@ -171,16 +164,16 @@ void OpenForumPage() {
 
 void WidenToggle(Presentation& p) {
   HWND w = p.ui->hwnd;
-  if (WindowWidth(w) != kWideWidth) {
+  if (DesignSizeOf(w).cx != kWideWidth) {
     set::Set("ADV", "1");
     SetText(p.ui->Ctl(mw::按钮_AdvMODE), ShowText(kAdvWideCaption));
     ShowGameGroup(p, true);
-    SetWindowSize(w, kWideWidth, WindowHeight(w));
+    SizeDesign(w, kWideWidth, DesignSizeOf(w).cy);
   } else {
     set::Set("ADV", "0");
     SetText(p.ui->Ctl(mw::按钮_AdvMODE), ShowText(kAdvNarrowCaption));
     ShowGameGroup(p, false);
-    SetWindowSize(w, kNarrowWidth, WindowHeight(w));
+    SizeDesign(w, kNarrowWidth, DesignSizeOf(w).cy);
   }
   SetFocus(p.ui->Ctl(mw::按钮6));
 }
@@ -190,7 +183,7 @@ namespace {
 void KeepBuiltPlaces(Presentation& p) {
   if (p.builtPlacesKnown) return;
   for (int i = 0; i < kArrangedCount; ++i) {
-    RECT r = PlaceOf(p.ui->hwnd, p.ui->Ctl(kArranged[i]));
+    RECT r = DesignRectOf(p.ui->Ctl(kArranged[i]));
     p.builtPlaces[i] = {r.left, r.top};
   }
   p.builtPlacesKnown = true;
@@ -203,7 +196,7 @@ void UseArrangement(Presentation& p, const Arrangement& a, const POINT (&places)
   p.ui->EnableMenu(a.item, false);
   set::Set("Layout", a.layout);
   SetText(p.ui->Ctl(a.sideButton), ShowText(a.sideCaption));
-  SetWindowSize(p.ui->hwnd, a.size.cx, a.size.cy);
+  SizeDesign(p.ui->hwnd, a.size.cx, a.size.cy);
   ShowGameGroup(p, false);
   Arrange(p, places);
   ShowWindow(p.ui->Ctl(a.sideButton), SW_SHOWNA);
