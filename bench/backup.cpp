@@ -202,7 +202,7 @@ int main() {
                               0, 0, 144, 152, host, nullptr, nullptr, nullptr);
   ShowWindow(host, SW_SHOWNOACTIVATE);
   // More rounds than above (each is short), and which goes first alternates.
-  std::vector<double> fill, bare;
+  std::vector<double> fill, bare, batched;
   std::vector<std::string> entries;
   for (int r = 0; r < 3 * kRounds; ++r) {
     // The list as the backup folder menu refills it: what was listed goes, every backup
@@ -227,17 +227,29 @@ int main() {
       bare.push_back(Now() - t);
       if (n != 5002) std::printf("enumeration incomplete\n");
     };
+    // The folder read as the list reads it (in batches, no short names): what the list
+    // adds beyond its own reading.
+    auto batches = [&] {
+      double t = Now();
+      int n = 0;
+      ForEachEntry(W(many), [&](std::wstring_view, DWORD) { return ++n, true; });
+      batched.push_back(Now() - t);
+      if (n != 5000) std::printf("batched enumeration incomplete\n");
+    };
     if (r % 2) {
       peer();
       ours();
+      batches();
     } else {
+      batches();
       ours();
       peer();
     }
   }
-  double fl = Median(fill), en = Median(bare);
+  double fl = Median(fill), en = Median(bare), ba = Median(batched);
   std::printf("enumerate 5000        %8.1f ms\n", en);
   std::printf("list of 5000 backups  %8.1f ms   ratio to enumeration %.2f\n", fl, fl / en);
+  std::printf("  (read in batches as the list does: %.1f ms; the list beyond its reading %.1f ms)\n", ba, fl - ba);
 
   // Deleting 1,000 selected backups, list entries included, against rd /s /q of a folder
   // holding the same 1,000 backups.

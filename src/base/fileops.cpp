@@ -156,6 +156,36 @@ bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WI
   return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
+bool ForEachEntry(const std::wstring& dir, const std::function<bool(std::wstring_view, DWORD)>& fn) {
+  Handle h(CreateFileW(SlashW(dir).c_str(), FILE_LIST_DIRECTORY,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  // File systems that cannot answer in batches still list through FindNextFile.
+  auto byFind = [&] {
+    return ForEachFound(SlashW(dir) + L"*", [&](const WIN32_FIND_DATAW& fd) {
+      return fn(fd.cFileName, fd.dwFileAttributes);
+    });
+  };
+  if (!h) return byFind();
+  std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));  // the entries are 8-byte aligned
+  const DWORD size = (DWORD)(buffer.size() * sizeof(LONGLONG));
+  for (bool first = true;; first = false) {
+    if (!GetFileInformationByHandleEx(h.get(), first ? FileFullDirectoryRestartInfo : FileFullDirectoryInfo,
+                                      buffer.data(), size)) {
+      DWORD e = GetLastError();
+      if (e == ERROR_NO_MORE_FILES || e == ERROR_FILE_NOT_FOUND) return true;  // the end, or nothing there
+      return first ? byFind() : false;
+    }
+    for (const char* at = (const char*)buffer.data();;) {
+      auto* info = (const FILE_FULL_DIR_INFO*)at;
+      std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+      if (name != L"." && name != L".." && !fn(name, info->FileAttributes)) return true;
+      if (!info->NextEntryOffset) break;
+      at += info->NextEntryOffset;
+    }
+  }
+}
+
 std::wstring FullPathW(const std::wstring& p) {
   DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
   if (!n) return p;

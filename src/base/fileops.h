@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace lk {
 
@@ -37,6 +38,12 @@ std::wstring SlashW(std::wstring path);
 // when nothing matched or the listing broke off.
 bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WIN32_FIND_DATAW&)>& fn,
                   bool dirsOnly = false);
+
+// Calls fn with the name and attributes of every entry of the folder dir, "." and ".."
+// left out; fn returns false to stop early. The folder is read in large batches without
+// short names, far fewer calls than FindNextFile for thousands of entries. False when the
+// folder cannot be listed or the listing broke off.
+bool ForEachEntry(const std::wstring& dir, const std::function<bool(std::wstring_view name, DWORD attributes)>& fn);
 
 // Copies the folder source with all its sub-folders and files into target (created
 // when missing; an existing target is reused and its files overwritten). A source that

@@ -44,17 +44,17 @@ void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std
   std::vector<size_t> starts;
   std::wstring entry;
   // Never the current directory.
-  if (!folder.empty()) ForEachFound(W(WithBackslash(folder) + "*.*"), [&](const WIN32_FIND_DATAW& fd) {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !wcschr(fd.cFileName, L'@')) return true;
+  if (!folder.empty()) ForEachEntry(W(folder), [&](std::wstring_view name, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || name.find(L'@') == name.npos) return true;
     // Backup names are ASCII: their entries are made without converting to GBK and back.
     // Another name GBK cannot hold would be listed as another folder's name: not one of ours.
     std::string gbkEntry;
-    if (EntryOfAsciiFolderName(fd.cFileName, entry)) {
+    if (EntryOfAsciiFolderName(name, entry)) {
       gbkEntry.assign(entry.begin(), entry.end());  // ASCII
     } else {
-      std::string name;
-      if (!ToGbk(fd.cFileName, name)) return true;
-      gbkEntry = EntryOfFolderName(name);
+      std::string gbkName;
+      if (!ToGbk(std::wstring(name), gbkName)) return true;
+      gbkEntry = EntryOfFolderName(gbkName);
       entry = W(gbkEntry);
     }
     if (entry.empty()) return true;
@@ -62,7 +62,7 @@ void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std
     starts.push_back(texts.size());
     texts.append(entry).push_back(L'\0');
     return true;
-  }, true);
+  });
   if (starts.empty() && !replace) return;
   // A list refilled in one go keeps its scroll bar when it needs one before and after:
   // showing or hiding it costs more than the whole insert.

@@ -198,6 +198,38 @@ TEST_F(BackupMakeTest, ListShowsFolderNamesOfFivePartsInEnumerationOrder) {
   EXPECT_EQ(Entries(), expected);
 }
 
+// The folder reader the list uses: the same entries as FindNextFile, in the same order,
+// across many batches; stops when asked; a missing folder or a file is not listed.
+TEST(FolderEntries, SameAsFindNextFileAcrossBatches) {
+  TempDir dir("entries");
+  // Long names so the entries fill several 64 KB batches.
+  for (int i = 0; i < 1500; ++i)
+    CreateDir(dir / (std::to_string(i) + "@" + std::string(60, 'n') + "  " + TrickyName()));
+  WriteFile(dir / "a file.txt", "x");
+  std::vector<std::string> read;
+  std::vector<bool> isDir;
+  ASSERT_TRUE(ForEachEntry(W(dir.path() + "\\"), [&](std::wstring_view name, DWORD attributes) {
+    read.push_back(A(std::wstring(name)));
+    isDir.push_back(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return true;
+  }));
+  EXPECT_EQ(read, Children(dir.path()));
+  EXPECT_EQ(std::count(isDir.begin(), isDir.end(), true), 1500);
+
+  int seen = 0;
+  EXPECT_TRUE(ForEachEntry(W(dir.path()), [&](std::wstring_view, DWORD) { return ++seen < 3; }));
+  EXPECT_EQ(seen, 3);
+
+  seen = 0;
+  auto count = [&](std::wstring_view, DWORD) { return ++seen, true; };
+  EXPECT_FALSE(ForEachEntry(W(dir / "missing"), count));
+  EXPECT_FALSE(ForEachEntry(W(dir / "a file.txt"), count));
+  EXPECT_EQ(seen, 0);
+  CreateDir(dir / "empty");
+  EXPECT_TRUE(ForEachEntry(W(dir / "empty"), count));
+  EXPECT_EQ(seen, 0);
+}
+
 TEST_F(BackupMakeTest, CustomBackupFolderOnAnotherDrive) {
   // Z: is the Unix root under Wine: a second drive.
   std::string custom = "Z:\\tmp\\lk_custom_" + std::to_string(GetCurrentProcessId()) + "_" + TrickyName();
