@@ -210,15 +210,20 @@ Loaded Load(const std::string& file, std::string& text, bool* converted = nullpt
 // Stores new text unless nothing changed; a file that cannot be read is never written
 // over (its other settings would be lost).
 template <typename Edit>
+bool ChangeLoaded(const std::string& file, Loaded state, const std::string& text, bool converted, Edit edit) {
+  if (state == Loaded::Unreadable) return false;
+  std::string out = edit(text);
+  if (out == text && !converted) return true;
+  return WriteFileAtomic(file, out);
+}
+
+template <typename Edit>
 bool Change(const std::string& file, Edit edit) {
   std::lock_guard<std::mutex> l(g_writeLock);
   std::string text;
   bool converted = false;
   Loaded state = Load(file, text, &converted);
-  if (state == Loaded::Unreadable) return false;
-  std::string out = edit(text);
-  if (out == text && !converted) return true;
-  return WriteFileAtomic(file, out);
+  return ChangeLoaded(file, state, text, converted, edit);
 }
 
 }  // namespace
@@ -258,14 +263,33 @@ bool Remove(const std::string& file, const std::string& section, const std::stri
 
 namespace {
 // The settings file, resolved afresh through the default file's iniPath; the default
-// file's text is left in defaultText, and true returned when it is the settings file too.
-bool ResolveFile(std::string& file, std::string& defaultText) {
+// file's text is left in defaultText (and its state in *state), and true returned when it
+// is the settings file too.
+bool ResolveFile(std::string& file, std::string& defaultText, Loaded* state = nullptr, bool* converted = nullptr) {
   file = DefaultFile();
-  Load(file, defaultText);
+  Loaded loaded = Load(file, defaultText, converted);
+  if (state) *state = loaded;
   std::string redirect = ValueIn(defaultText, kSection, "iniPath", "");
   if (redirect.empty()) return true;
   file = redirect + "\\config.ini";
   return false;
+}
+
+// The text of the settings file in force: one reading when the default file holds no
+// redirect.
+Loaded LoadInForce(std::string& file, std::string& text, bool* converted = nullptr) {
+  Loaded state;
+  if (ResolveFile(file, text, &state, converted)) return state;
+  return Load(file, text, converted);
+}
+
+template <typename Edit>
+bool ChangeInForce(Edit edit) {
+  std::lock_guard<std::mutex> l(g_writeLock);
+  std::string file, text;
+  bool converted = false;
+  Loaded state = LoadInForce(file, text, &converted);
+  return ChangeLoaded(file, state, text, converted, edit);
 }
 }  // namespace
 
@@ -275,18 +299,39 @@ std::string File() {
   return file;
 }
 
-std::string Get(const std::string& key, const std::string& def) {
-  // The default file is read once: it answers the key itself unless it names another.
+bool FilesReadable() {
   std::string file, text;
-  if (!ResolveFile(file, text)) Load(file, text);
+  Loaded state;
+  if (ResolveFile(file, text, &state)) return state != Loaded::Unreadable;
+  return state != Loaded::Unreadable && Load(file, text) != Loaded::Unreadable;
+}
+
+std::string Get(const std::string& key, const std::string& def) {
+  std::string file, text;
+  LoadInForce(file, text);
   return ValueIn(text, kSection, key, def);
 }
-void Set(const std::string& key, const std::string& value) { Write(File(), kSection, key, value); }
-void Del(const std::string& key) { Remove(File(), kSection, key); }
+bool Set(const std::string& key, const std::string& value) {
+  return ChangeInForce([&](const std::string& t) { return ini::Set(t, kSection, key, value); });
+}
+bool Del(const std::string& key) {
+  return ChangeInForce([&](const std::string& t) { return ini::Remove(t, kSection, key); });
+}
+
+std::string GetOrStore(const std::string& key, const std::string& def) {
+  std::lock_guard<std::mutex> l(g_writeLock);
+  std::string file, text;
+  bool converted = false;
+  Loaded state = LoadInForce(file, text, &converted);
+  std::string value = ValueIn(text, kSection, key, "");
+  if (!value.empty()) return value;
+  auto store = [&](const std::string& t) { return ini::Set(t, kSection, key, def); };
+  return ChangeLoaded(file, state, text, converted, store) ? def : "";
+}
 
 std::vector<std::string> GetSeveral(const std::vector<std::string>& keys) {
-  std::string text;
-  Load(File(), text);
+  std::string file, text;
+  LoadInForce(file, text);
   std::vector<std::string> values;
   for (const std::string& k : keys) values.push_back(ValueIn(text, kSection, k, ""));
   return values;

@@ -47,10 +47,17 @@ bool Remove(const std::string& file, const std::string& section, const std::stri
 // False when the file exists but cannot be read (held open by another program).
 bool Readable(const std::string& file);
 
-// Section Config of the settings file in force.
+// Neither the default file nor the one it redirects to is held unreadable.
+bool FilesReadable();
+
+// Section Config of the settings file in force. Set and Del report whether the file now
+// says so.
 std::string Get(const std::string& key, const std::string& def = "");
-void Set(const std::string& key, const std::string& value);
-void Del(const std::string& key);
+bool Set(const std::string& key, const std::string& value);
+bool Del(const std::string& key);
+// The stored value of key; a missing or empty one is stored as def first. What the file
+// then says: def, or "" when it could not be stored.
+std::string GetOrStore(const std::string& key, const std::string& def);
 // Several keys of section Config from one reading of the file in force, each as Get
 // with an empty default would return it.
 std::vector<std::string> GetSeveral(const std::vector<std::string>& keys);

@@ -14,8 +14,7 @@ namespace set = settings;
 void LoadGameRootAtStart(Game& g) {
   g.gameRoot = set::Get("GamePath");
   if (!FileExists(g.gameRoot + "\\bin\\dontstarve_steam.exe")) {
-    set::Del("GamePath");
-    g.gameRoot = set::Get("GamePath");
+    g.gameRoot = set::Del("GamePath") ? "" : set::Get("GamePath");
   }
 }
 

@@ -183,8 +183,7 @@ void OpenScreenshotFolder(Game&) {
 }
 
 void ScreenshotQualityAtStart(Game& g) {
-  if (set::Get(kScreenshotQualityKey).empty()) set::Set(kScreenshotQualityKey, kScreenshotQualityDefault);
-  g.screenshotFormat = FormatOfSetting(set::Get(kScreenshotQualityKey));
+  g.screenshotFormat = FormatOfSetting(set::GetOrStore(kScreenshotQualityKey, kScreenshotQualityDefault));
   ShowFormat(g);
 }
 

@@ -130,8 +130,7 @@ void OnHelpClick(Saves& sv) {
 }
 
 void ProtectAtStart(Saves& sv) {
-  if (set::Get("BackUpProtect").empty()) set::Set("BackUpProtect", "1");
-  if (set::Get("BackUpProtect") == "1") OnProtectMenu(sv);
+  if (set::GetOrStore("BackUpProtect", "1") == "1") OnProtectMenu(sv);
 }
 
 }  // namespace lk::saves

@@ -128,12 +128,12 @@ void MinutesAtStart(Saves& sv) {
 }
 
 void OverwriteAtStart(Saves& sv) {
-  if (set::Get("owMode") == "1") {
+  std::vector<std::string> ow = set::GetSeveral({"owMode", "owMAX"});
+  if (ow[0] == "1") {
     sv.backup.overwrite = true;
     ShowOverwrite(sv);
   }
-  std::string limit = set::Get("owMAX");
-  if (!limit.empty()) sv.backup.overwriteLimit = ToInt(limit);
+  if (!ow[1].empty()) sv.backup.overwriteLimit = ToInt(ow[1]);
 }
 
 }  // namespace lk::saves

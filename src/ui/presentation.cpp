@@ -310,9 +310,10 @@ bool OnTimer(Presentation& p, int id) {
 }
 
 void LayoutAtStart(Presentation& p) {
-  if (set::Get("Layout") == "1") set::Del("Layout");
-  if (set::Get("Layout").empty()) set::Set("Layout", "0");
-  if (set::Get("Layout") == "0") {
+  std::string layout = set::Get("Layout");
+  if (layout == "1") set::Del("Layout");
+  if (layout == "1" || layout.empty()) layout = set::GetOrStore("Layout", "0");
+  if (layout == "0") {
     p.ui->CheckMenu(mi::横, true);
     p.ui->EnableMenu(mi::横, false);
   }

@@ -104,6 +104,41 @@ TEST_F(SettingsTest, SeveralKeysReadInOneGoAsOneByOne) {
   }
 }
 
+// Set, Del and GetOrStore each read the file in force once and say whether it now holds
+// what was asked; a file held open is neither written nor reported as written.
+TEST_F(SettingsTest, WritesReportWhetherTheFileInForceSaysSo) {
+  set::PrepareDataFolder();
+  TempDir cfg("cfg");
+  for (bool redirected : {false, true}) {
+    SCOPED_TRACE(redirected);
+    if (redirected) set::Write(set::DefaultFile(), set::kSection, "iniPath", cfg.path());
+    const std::string file = redirected ? cfg / "config.ini" : set::DefaultFile();
+    EXPECT_EQ(set::GetOrStore("Layout", "0"), "0");  // missing: stored
+    EXPECT_EQ(set::Read(file, "Config", "Layout"), "0");
+    EXPECT_TRUE(set::Set("Layout", "2"));
+    EXPECT_EQ(set::GetOrStore("Layout", "0"), "2");  // present: kept
+    EXPECT_TRUE(set::Set("Layout", ""));
+    EXPECT_EQ(set::GetOrStore("Layout", "0"), "0");  // stored empty counts as missing
+    EXPECT_TRUE(set::Del("Layout"));
+    EXPECT_TRUE(set::Del("Layout"));  // already gone
+    EXPECT_EQ(set::Read(file, "Config", "Layout", "none"), "none");
+    EXPECT_EQ(set::Read(set::DefaultFile(), "Config", "Layout", "none"), "none");
+
+    HANDLE h = CreateFileW(W(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(set::FilesReadable());
+    EXPECT_EQ(set::GetOrStore("Layout", "0"), "");
+    EXPECT_FALSE(set::Set("Layout", "1"));
+    EXPECT_FALSE(set::Del("iniPath"));
+    CloseHandle(h);
+    EXPECT_TRUE(set::FilesReadable());
+    EXPECT_EQ(set::Read(file, "Config", "Layout", "none"), "none");
+  }
+  // A redirect to a folder without a settings file yet: nothing unreadable.
+  set::Write(set::DefaultFile(), set::kSection, "iniPath", cfg / "new");
+  EXPECT_TRUE(set::FilesReadable());
+}
+
 TEST_F(SettingsTest, PresetFileIgnoresTheRedirect) {
   set::PrepareDataFolder();
   TempDir cfg("cfg");
