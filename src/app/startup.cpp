@@ -33,10 +33,10 @@ void PlaceMainWindow(MainWindow& mw) {
   int w = r.right - r.left, h = r.bottom - r.top;
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   long long left = sw / 2 - w / 2, top = sh / 2 - h / 2;
-  std::string x = set::Get("x");
-  if (!x.empty()) {
-    left = ToInt(x);
-    top = ToInt(set::Get("y"));
+  std::vector<std::string> xy = set::GetSeveral({"x", "y"});
+  if (!xy[0].empty()) {
+    left = ToInt(xy[0]);
+    top = ToInt(xy[1]);
     if (left < -1000 || top < -1000 || left > sw + 5 || top > sh + 5) {
       left = sw / 2 - w / 2;
       top = sh / 2 - h / 2;
@@ -115,7 +115,7 @@ bool DataFolder(MainWindow&) {
 // A settings file held open by another program reads as empty: going on would look like
 // a first run and write defaults and the window position over the player's settings.
 bool SettingsReadable(MainWindow&) {
-  if (set::Readable(set::DefaultFile()) && set::Readable(set::File())) return true;
+  if (set::FilesReadable()) return true;
   Error("无法读取配置文件。");
   return false;
 }
@@ -126,6 +126,12 @@ bool StatusTimer(MainWindow& mw) {
 }
 
 bool WindowSize(MainWindow& mw) {
+  // The window is made at this size: moving it to the same size costs a whole re-layout.
+  RECT r;
+  const int dpi = DpiOf(mw.hwnd);
+  if (GetWindowRect(mw.hwnd, &r) && r.right - r.left == ToPx(kNarrowWidth, dpi) &&
+      r.bottom - r.top == ToPx(kWindowHeight, dpi))
+    return true;
   SizeDesign(mw.hwnd, kNarrowWidth, kWindowHeight);
   return true;
 }
