@@ -5,28 +5,17 @@
 #include <windows.h>
 
 #ifdef LK_PEER_SAME_DLLS
-#include <bcrypt.h>
 #include <commctrl.h>
-#include <mmsystem.h>
-#include <objbase.h>
 #include <shellapi.h>
-#include <wincrypt.h>
-#include <wininet.h>
-#include <winsock2.h>
 
 // One function of each DLL, referenced so that the linker keeps every import; none is
-// called. The list follows `objdump -p Larderkeep.exe`.
+// called. The list follows `objdump -p Larderkeep.exe` (the DLLs it loads at its first
+// call into them are not among its imports, and not here either).
 static const void* const volatile kImports[] = {
-    reinterpret_cast<const void*>(&RegOpenKeyExW),           // ADVAPI32
-    reinterpret_cast<const void*>(&BCryptGenRandom),         // bcrypt
-    reinterpret_cast<const void*>(&InitCommonControlsEx),    // COMCTL32
-    reinterpret_cast<const void*>(&CertOpenStore),           // CRYPT32
-    reinterpret_cast<const void*>(&GetStockObject),          // GDI32
-    reinterpret_cast<const void*>(&CoInitializeEx),          // ole32
-    reinterpret_cast<const void*>(&ShellExecuteW),           // SHELL32
-    reinterpret_cast<const void*>(&InternetOpenW),           // WININET
-    reinterpret_cast<const void*>(&PlaySoundW),              // WINMM
-    reinterpret_cast<const void*>(&WSAStartup),              // WS2_32
+    reinterpret_cast<const void*>(&RegOpenKeyExW),         // ADVAPI32
+    reinterpret_cast<const void*>(&InitCommonControlsEx),  // COMCTL32
+    reinterpret_cast<const void*>(&GetStockObject),        // GDI32
+    reinterpret_cast<const void*>(&ShellExecuteW),         // SHELL32
 };
 static const wchar_t kClass[] = L"PeerDllsWindow";
 #else

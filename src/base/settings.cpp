@@ -45,13 +45,13 @@ std::string SpecialFolder() {
   // Program Files folder does not move while the program runs.
   static const std::string folder = [] {
     std::string f;
-    PIDLIST_ABSOLUTE pidl = nullptr;
-    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAM_FILES, &pidl)) && pidl) {
-      wchar_t buf[MAX_PATH] = {};
-      // A path GBK cannot hold is no folder to us: the data folder then goes portable.
-      if (SHGetPathFromIDListW(pidl, buf) && !ToGbk(buf, f)) f.clear();
-      CoTaskMemFree(pidl);
-    }
+    wchar_t buf[MAX_PATH] = {};
+    // Its path straight away (no item list to free through COM, whose DLL nothing else
+    // needs before the window shows). A path GBK cannot hold is no folder to us: the data
+    // folder then goes portable.
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, buf)) && buf[0] &&
+        !ToGbk(buf, f))
+      f.clear();
     return f.empty() ? f : WithBackslash(f);
   }();
   return folder;
