@@ -8,8 +8,6 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   if (!lk::OwnPathUsable()) return 1;
   // Whatever ends the program, the game is not left suspended or hidden.
   lk::game::InstallExitGuard();
-  // Before the main window: the skin step of its start-up loads these.
-  lk::ui::WriteSkinFiles();
   lk::MainWindow* mw = lk::CreateMainWindow(inst);
   int code = 0;
   if (mw) {

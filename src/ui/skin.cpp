@@ -37,17 +37,6 @@ std::string WriteFirst(std::string_view bytes, const std::string& first, const s
   return "";
 }
 
-// Portable mode is decided later in the start-up: the data folder is the one under the
-// special folder until then, and the program's folder when that cannot be made.
-std::string DataFolderNow() {
-  if (!set::SpecialFolder().empty()) {  // never a folder relative to the current one
-    std::string root = set::SpecialFolder() + "Quillfen";
-    CreateDir(root);
-    CreateDir(root + "\\Larderkeep");
-  }
-  return set::DataFolder();
-}
-
 std::string Existing(const std::string& recorded, const std::string& a, const std::string& b) {
   if (!recorded.empty() && FileExists(recorded)) return recorded;
   if (FileExists(a)) return a;
@@ -67,7 +56,7 @@ void Choose(Skin& s, bool simple) {
 
 SkinFiles WriteSkinFiles() {
   std::string exeFolder = set::ExeFolder() + "\\";
-  std::string data = DataFolderNow();
+  std::string data = set::DataFolder();
   g_written.engine = WriteFirst(ResourceData(kEngineResource), exeFolder + kSkinEngineName, data + kSkinEngineName);
   g_written.skin = WriteFirst(ResourceData(kSkinResource), data + kSkinFileName, exeFolder + kSkinFileName);
   return g_written;
@@ -75,6 +64,8 @@ SkinFiles WriteSkinFiles() {
 
 void SkinAtStart(Skin& s) {
   if (set::Get("Skin") != "1") return;
+  WriteSkinFiles();
+  s.filesWritten = true;
   std::string exeFolder = set::ExeFolder() + "\\";
   std::string data = set::DataFolder();
   std::string engine = Existing(g_written.engine, exeFolder + kSkinEngineName, data + kSkinEngineName);
@@ -87,6 +78,12 @@ void SkinAtStart(Skin& s) {
   s.simple = true;
   s.ui->CheckMenu(mi::外观简约, true);
   s.ui->CheckMenu(mi::外观默认, false);
+}
+
+void SkinFilesAfterShown(Skin& s) {
+  if (s.filesWritten) return;
+  WriteSkinFiles();
+  s.filesWritten = true;
 }
 
 bool OnSkinCommand(Skin& s, int id, int) {

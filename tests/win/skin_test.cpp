@@ -280,12 +280,12 @@ TEST_F(SkinFilesTest, EngineGoesToTheDataFolderWhenTheProgramFolderTakesNoFiles)
   EXPECT_EQ(test::ReadFile(written.skin), CarriedSkin());
 }
 
+// The skinned start writes the files itself before it attaches the engine.
 TEST_F(SkinFilesTest, SkinnedStartAttachesTheWrittenEngine) {
-  ui::SkinFiles written = ui::WriteSkinFiles();
   SetSetting("Skin", "1");
   SetSetting("GameVersion", "11+");
   MainWindow& m = OpenMain();
-  HMODULE engine = GetModuleHandleW(W(written.engine).c_str());
+  HMODULE engine = GetModuleHandleW(W(DataFolder() + "\\SkinH_EL.dll").c_str());
   ASSERT_NE(engine, nullptr);
   EXPECT_NE(GetPropW(m.hwnd, kSkinnedProp), nullptr);
   EXPECT_NE(GetPropW(m.Ctl(mw::按钮_备份), kSkinnedProp), nullptr);
@@ -303,6 +303,14 @@ TEST_F(SkinFilesTest, PlainStartLoadsNoEngine) {
   EXPECT_EQ(GetPropW(m.hwnd, kSkinnedProp), nullptr);
   EXPECT_TRUE(m.MenuChecked(mi::外观默认));
   EXPECT_FALSE(m.MenuChecked(mi::外观简约));
+}
+
+TEST_F(SkinFilesTest, PlainStartWritesTheFilesOnceTheWindowShows) {
+  SetSetting("GameVersion", "11+");
+  ASSERT_FALSE(FileExists(DataFolder() + "\\kiss.she"));
+  OpenMain();  // runs the steps that wait for the window to show
+  EXPECT_EQ(test::ReadFile(DataFolder() + "\\kiss.she"), CarriedSkin());
+  EXPECT_EQ(test::ReadFile(DataFolder() + "\\SkinH_EL.dll"), CarriedEngine());  // no program folder here
 }
 
 class SkinCommandTest : public AppTest {};
