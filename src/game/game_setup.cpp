@@ -13,9 +13,9 @@ namespace set = settings;
 
 void LoadGameRootAtStart(Game& g) {
   g.gameRoot = set::Get("GamePath");
-  if (!FileExists(g.gameRoot + "\\bin\\dontstarve_steam.exe")) {
+  // An empty one reads as missing already: nothing to remove.
+  if (!g.gameRoot.empty() && !FileExists(g.gameRoot + "\\bin\\dontstarve_steam.exe"))
     g.gameRoot = set::Del("GamePath") ? "" : set::Get("GamePath");
-  }
 }
 
 void DestroyWindows(Game& g) {
