@@ -198,13 +198,9 @@ const Step kStartupSteps[] = {
     Game<game::LoadGameRootAtStart>,
     Saves<saves::PresetPathChoiceAtStart>,
     Saves<saves::MinutesAtStart>,
-    Game<game::ScreenshotQualityAtStart>,
     Saves<saves::BackupFolderAtStart>,
-    Saves<saves::OverwriteAtStart>,
-    Game<game::ScreenshotSoundAtStart>,
     Ui<ui::LayoutAtStart>,
     Saves<saves::SkidrowAtStart>,
-    Saves<saves::ProtectAtStart>,
     Ui<ui::HalfTransparentAtStart>,
     Game<game::HotkeysAtStart>,  // keys work from the first show; boxes not made keep their state
     Saves<saves::TakeSaveFolderAtStart>,
@@ -219,8 +215,13 @@ const Step kStartupSteps[] = {
 };
 
 // The start-up work on the controls outside the narrow window, in this order, once they
-// are made (BuildLateHalf).
+// are made (BuildLateHalf); and the work nothing in the narrow window shows (check marks
+// of menus, backup and screenshot options), done before any command or timer needs it.
 const Step kLateHalfSteps[] = {
+    Game<game::ScreenshotQualityAtStart>,
+    Saves<saves::OverwriteAtStart>,
+    Game<game::ScreenshotSoundAtStart>,
+    Saves<saves::ProtectAtStart>,
     Game<game::PlacePanelAtStart>,
     Patches<patches::FoldNoticeAtStart>,
     Game<game::HotKeySwitchAtStart>,
@@ -239,6 +240,7 @@ bool LateHalf(MainWindow& mw) {
 // player sees it sooner. In this order.
 const Step kAfterShownSteps[] = {
     LateHalf,  // nothing of it shows in the narrow window
+    Skin<ui::SkinFilesAfterShown>,
     Game<game::CreateIndicatorAtStart>,
     Ole,
     Patches<patches::DropTargetAtStart>,
