@@ -87,7 +87,7 @@ int main() {
       {dir + "\\bench_peer_window.exe", L"PeerWindow", {}},
       {dir + "\\bench_peer_dlls.exe", L"PeerDllsWindow", {}},
   };
-  const int rounds = 9;
+  const int rounds = 15;
   // Warm the caches once.
   for (Program& p : programs) TimeToWindow(p.exe, p.cls);
   for (int i = 0; i < rounds; ++i) {
