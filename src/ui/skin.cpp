@@ -37,6 +37,13 @@ std::string WriteFirst(std::string_view bytes, const std::string& first, const s
   return "";
 }
 
+// Once a start: the skinned start before it attaches the engine, a plain one after.
+void WriteFilesOnce(Skin& s) {
+  if (s.filesWritten) return;
+  WriteSkinFiles();
+  s.filesWritten = true;
+}
+
 std::string Existing(const std::string& recorded, const std::string& a, const std::string& b) {
   if (!recorded.empty() && FileExists(recorded)) return recorded;
   if (FileExists(a)) return a;
@@ -64,8 +71,7 @@ SkinFiles WriteSkinFiles() {
 
 void SkinAtStart(Skin& s) {
   if (set::Get("Skin") != "1") return;
-  WriteSkinFiles();
-  s.filesWritten = true;
+  WriteFilesOnce(s);
   std::string exeFolder = set::ExeFolder() + "\\";
   std::string data = set::DataFolder();
   std::string engine = Existing(g_written.engine, exeFolder + kSkinEngineName, data + kSkinEngineName);
@@ -80,11 +86,7 @@ void SkinAtStart(Skin& s) {
   s.ui->CheckMenu(mi::外观默认, false);
 }
 
-void SkinFilesAfterShown(Skin& s) {
-  if (s.filesWritten) return;
-  WriteSkinFiles();
-  s.filesWritten = true;
-}
+void SkinFilesAfterShown(Skin& s) { WriteFilesOnce(s); }
 
 bool OnSkinCommand(Skin& s, int id, int) {
   switch (id) {
