@@ -48,6 +48,9 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_APP_RUN_ON_UI:
       BuildLateHalf(*mw);  // a hotkey's worker may reach for the game buttons
       return HandleRunOnUi(lp);
+    case WM_APP_POSTED_TASK:
+      BuildLateHalf(*mw);
+      return HandlePostedTask(lp);
     case WM_APP_AFTER_SHOWN:
       RunAfterShown(*mw);
       return 0;

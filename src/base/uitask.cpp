@@ -1,6 +1,7 @@
 #include "base/uitask.h"
 
 #include <atomic>
+#include <memory>
 
 namespace lk {
 
@@ -36,6 +37,57 @@ bool RunOnUi(const std::function<void()>& fn) {
   SendMessageW(hwnd, WM_APP_RUN_ON_UI, 0, reinterpret_cast<LPARAM>(&work));
   return work.ran;
 }
+
+bool PostToUi(std::function<void()> fn) {
+  HWND hwnd = g_uiWindow;
+  if (!hwnd || !fn) return false;
+  auto* task = new std::function<void()>(std::move(fn));
+  if (!PostMessageW(hwnd, WM_APP_POSTED_TASK, 0, reinterpret_cast<LPARAM>(task))) {
+    delete task;
+    return false;
+  }
+  return true;
+}
+
+LRESULT HandlePostedTask(LPARAM lp) {
+  std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lp));
+  if (task && *task && g_uiWindow) (*task)();
+  return 0;
+}
+
+namespace {
+std::atomic<int> g_workers{0};
+std::atomic<bool> g_failStarts{false};
+
+struct WorkerJob {
+  std::function<void()> job, done;
+};
+
+DWORD WINAPI WorkerMain(void* arg) {
+  std::unique_ptr<WorkerJob> w(static_cast<WorkerJob*>(arg));
+  w->job();
+  if (w->done) PostToUi(std::move(w->done));
+  --g_workers;
+  return 0;
+}
+}  // namespace
+
+bool RunOnWorker(std::function<void()> job, std::function<void()> done) {
+  if (!job || g_failStarts) return false;
+  auto* w = new WorkerJob{std::move(job), std::move(done)};
+  ++g_workers;
+  HANDLE t = CreateThread(nullptr, 0, WorkerMain, w, 0, nullptr);
+  if (!t) {
+    --g_workers;
+    delete w;
+    return false;
+  }
+  CloseHandle(t);
+  return true;
+}
+
+int RunningWorkers() { return g_workers; }
+void FailWorkerStartsForTests(bool fail) { g_failStarts = fail; }
 
 LRESULT HandleRunOnUi(LPARAM lp) {
   auto* work = reinterpret_cast<UiWork*>(lp);

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a function on the UI thread and waits for it. Worker threads (hotkey actions)
-// touch windows and the game control state only through this.
+// How work crosses threads: a job runs off the UI thread on a worker, and what it found
+// goes back to the UI thread as a queued function posted to the main window. Workers
+// never touch windows or subsystem state themselves and never wait for the UI thread.
 #include <windows.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 namespace lk {
 
 inline constexpr UINT WM_APP_RUN_ON_UI = WM_APP + 1;
+inline constexpr UINT WM_APP_POSTED_TASK = WM_APP + 3;
 
 // The window whose thread is the UI thread; its window procedure hands
 // WM_APP_RUN_ON_UI to HandleRunOnUi. nullptr once that window is gone: from then on
@@ -18,6 +20,22 @@ bool OnUiThread();
 // the UI thread and waits. False when fn did not run because the UI window is gone.
 bool RunOnUi(const std::function<void()>& fn);
 LRESULT HandleRunOnUi(LPARAM lp);
+
+// Queues fn to run on the UI thread, from any thread, and returns at once. On the UI
+// thread itself fn is queued too (it runs after the current handler). False when fn
+// will not run: the UI window is gone, or the queue refused it.
+bool PostToUi(std::function<void()> fn);
+// The main window's WM_APP_POSTED_TASK: runs and frees the posted function.
+LRESULT HandlePostedTask(LPARAM lp);
+
+// Runs job on a new worker thread, then done (when given) on the UI thread. False when
+// no thread could be started: then neither runs, and the caller says so. done is dropped
+// when the UI window is gone by the time job ends.
+bool RunOnWorker(std::function<void()> job, std::function<void()> done = {});
+// Workers started and not yet ended (their continuations may still be queued).
+int RunningWorkers();
+// Tests: a thread start that fails, as when the system is out of resources.
+void FailWorkerStartsForTests(bool fail);
 
 // Lets pending window messages run (the "process events" of long operations).
 void PumpPendingMessages();
