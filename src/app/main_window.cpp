@@ -45,19 +45,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return CtlColorStatic(*mw, (HDC)wp, (HWND)lp);
     case WM_DPICHANGED:
       return OnDpiChanged(hwnd, wp, lp);
-    case WM_APP_RUN_ON_UI:
-      BuildLateHalf(*mw);  // a hotkey's worker may reach for the game buttons
-      return HandleRunOnUi(lp);
     case WM_APP_POSTED_TASK:
-      BuildLateHalf(*mw);
+      BuildLateHalf(*mw);  // a hotkey's action or a worker's continuation may reach for any control
       return HandlePostedTask(lp);
     case WM_APP_AFTER_SHOWN:
       RunAfterShown(*mw);
-      return 0;
-    case patches::WM_APP_MOD_DROPPED:
-    case patches::WM_APP_MOD_INSTALLED:
-      BuildLateHalf(*mw);
-      patches::OnModMessage(mw->patches, msg);
       return 0;
     case WM_CLOSE:
       BuildLateHalf(*mw);  // the closing step stores the slider's position

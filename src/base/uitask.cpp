@@ -1,58 +1,97 @@
 #include "base/uitask.h"
 
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace lk {
 
 namespace {
+
 std::atomic<HWND> g_uiWindow{nullptr};
 // Kept after the window is gone, so late workers are still told apart from the UI thread.
 std::atomic<DWORD> g_uiThread{0};
 
-struct UiWork {
-  const std::function<void()>* fn;
-  bool ran;
+// The queued functions, by number: the posted message carries only the number, so a
+// message that never arrives (its window went) leaves nothing behind that could run
+// against another window's state. Each entry belongs to the window (generation) it was
+// queued under.
+struct Queued {
+  unsigned generation;
+  std::function<void()> fn;
 };
+std::mutex g_lock;
+std::map<std::uint64_t, Queued> g_tasks;  // under g_lock
+std::uint64_t g_nextTask = 1;             // under g_lock
+unsigned g_generation = 0;                // under g_lock; a new one with every UI window
+
+unsigned CurrentGeneration() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_generation;
+}
+
+bool PostFor(unsigned generation, std::function<void()>&& fn) {
+  if (!fn) return false;
+  std::uint64_t id = 0;
+  HWND hwnd = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    hwnd = g_uiWindow;
+    if (!hwnd || generation != g_generation) return false;
+    id = g_nextTask++;
+    g_tasks.emplace(id, Queued{generation, std::move(fn)});
+  }
+  if (PostMessageW(hwnd, WM_APP_POSTED_TASK, 0, (LPARAM)id)) return true;
+  std::function<void()> refused;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = g_tasks.find(id);
+    if (it != g_tasks.end()) {
+      refused = std::move(it->second.fn);
+      g_tasks.erase(it);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void SetUiWindow(HWND hwnd) {
-  g_uiWindow = hwnd;
+  std::map<std::uint64_t, Queued> dropped;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_uiWindow = hwnd;
+    ++g_generation;
+    // What was queued to the window before is never run: its state goes with it.
+    dropped.swap(g_tasks);
+  }
   if (hwnd) g_uiThread = GetWindowThreadProcessId(hwnd, nullptr);
+  // Freed here, outside the lock: a function's captures may queue more.
+  dropped.clear();
 }
 
 bool OnUiThread() { return g_uiThread == 0 || GetCurrentThreadId() == g_uiThread; }
 
-bool RunOnUi(const std::function<void()>& fn) {
-  if (OnUiThread()) {
-    fn();
-    return true;
-  }
-  HWND hwnd = g_uiWindow;
-  // The window (and the state fn works on) is gone: running fn here would race with
-  // the end of the program, so nothing runs.
-  if (!hwnd) return false;
-  UiWork work{&fn, false};
-  // A window destroyed meanwhile answers nothing; work.ran stays false.
-  SendMessageW(hwnd, WM_APP_RUN_ON_UI, 0, reinterpret_cast<LPARAM>(&work));
-  return work.ran;
-}
-
-bool PostToUi(std::function<void()> fn) {
-  HWND hwnd = g_uiWindow;
-  if (!hwnd || !fn) return false;
-  auto* task = new std::function<void()>(std::move(fn));
-  if (!PostMessageW(hwnd, WM_APP_POSTED_TASK, 0, reinterpret_cast<LPARAM>(task))) {
-    delete task;
-    return false;
-  }
-  return true;
-}
+bool PostToUi(std::function<void()> fn) { return PostFor(CurrentGeneration(), std::move(fn)); }
 
 LRESULT HandlePostedTask(LPARAM lp) {
-  std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lp));
-  if (task && *task && g_uiWindow) (*task)();
+  std::function<void()> fn;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = g_tasks.find((std::uint64_t)lp);
+    if (it == g_tasks.end()) return 0;
+    if (it->second.generation == g_generation && g_uiWindow) fn = std::move(it->second.fn);
+    g_tasks.erase(it);
+  }
+  if (fn) fn();
   return 0;
+}
+
+int PendingUiTasks() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return (int)g_tasks.size();
 }
 
 namespace {
@@ -61,12 +100,17 @@ std::atomic<bool> g_failStarts{false};
 
 struct WorkerJob {
   std::function<void()> job, done;
+  unsigned generation;
 };
 
 DWORD WINAPI WorkerMain(void* arg) {
   std::unique_ptr<WorkerJob> w(static_cast<WorkerJob*>(arg));
   w->job();
-  if (w->done) PostToUi(std::move(w->done));
+  w->job = nullptr;
+  // Queued before the count drops: whoever sees no worker left finds the continuation
+  // already in the queue.
+  if (w->done) PostFor(w->generation, std::move(w->done));
+  w.reset();
   --g_workers;
   return 0;
 }
@@ -74,7 +118,7 @@ DWORD WINAPI WorkerMain(void* arg) {
 
 bool RunOnWorker(std::function<void()> job, std::function<void()> done) {
   if (!job || g_failStarts) return false;
-  auto* w = new WorkerJob{std::move(job), std::move(done)};
+  auto* w = new WorkerJob{std::move(job), std::move(done), CurrentGeneration()};
   ++g_workers;
   HANDLE t = CreateThread(nullptr, 0, WorkerMain, w, 0, nullptr);
   if (!t) {
@@ -88,15 +132,6 @@ bool RunOnWorker(std::function<void()> job, std::function<void()> done) {
 
 int RunningWorkers() { return g_workers; }
 void FailWorkerStartsForTests(bool fail) { g_failStarts = fail; }
-
-LRESULT HandleRunOnUi(LPARAM lp) {
-  auto* work = reinterpret_cast<UiWork*>(lp);
-  if (work && work->fn && g_uiWindow) {
-    (*work->fn)();
-    work->ran = true;
-  }
-  return 0;
-}
 
 void PumpPendingMessages() {
   MSG msg;

@@ -8,29 +8,28 @@
 
 namespace lk {
 
-inline constexpr UINT WM_APP_RUN_ON_UI = WM_APP + 1;
 inline constexpr UINT WM_APP_POSTED_TASK = WM_APP + 3;
 
 // The window whose thread is the UI thread; its window procedure hands
-// WM_APP_RUN_ON_UI to HandleRunOnUi. nullptr once that window is gone: from then on
-// other threads' work is dropped, the UI thread itself still runs its own.
+// WM_APP_POSTED_TASK to HandlePostedTask. nullptr once that window is gone: from then on
+// queued functions are dropped, also those of workers that end later.
 void SetUiWindow(HWND hwnd);
 bool OnUiThread();
-// Runs fn at once on the UI thread (or before any UI window existed), else hands it to
-// the UI thread and waits. False when fn did not run because the UI window is gone.
-bool RunOnUi(const std::function<void()>& fn);
-LRESULT HandleRunOnUi(LPARAM lp);
 
 // Queues fn to run on the UI thread, from any thread, and returns at once. On the UI
 // thread itself fn is queued too (it runs after the current handler). False when fn
-// will not run: the UI window is gone, or the queue refused it.
+// will not run: the UI window is gone, or the queue refused it. fn is dropped unrun when
+// the window it was queued to goes first.
 bool PostToUi(std::function<void()> fn);
 // The main window's WM_APP_POSTED_TASK: runs and frees the posted function.
 LRESULT HandlePostedTask(LPARAM lp);
+// Functions queued and not yet run or dropped.
+int PendingUiTasks();
 
 // Runs job on a new worker thread, then done (when given) on the UI thread. False when
 // no thread could be started: then neither runs, and the caller says so. done is dropped
-// when the UI window is gone by the time job ends.
+// when the UI window it was started under is gone by the time job ends. job must hold
+// its own copies of what it needs: the state of the window may be gone while it runs.
 bool RunOnWorker(std::function<void()> job, std::function<void()> done = {});
 // Workers started and not yet ended (their continuations may still be queued).
 int RunningWorkers();

@@ -2,6 +2,8 @@
 // "鼠标连打中" that fades in and out over the game while it runs.
 #include <windows.h>
 
+#include <memory>
+
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
 #include "base/dpi.h"
@@ -143,29 +145,44 @@ bool OnClickerTimer(Game& g, int id) {
   return true;
 }
 
+namespace {
+
+void ApplyClickToggle(Game& g, bool gameExists) {
+  switch (DecideClickToggle(IsChecked(g.ui->Ctl(mw::选择框2)), gameExists, ClickerRunning(g))) {
+    case ClickToggle::Nothing:
+      return;
+    case ClickToggle::Start:
+      g.fade = {};
+      StartFade(g);
+      g.clicks = StartClickSchedule(NowMs());
+      g.ui->SetTimerInterval(kAutoClick, (UINT)kClickPeriodMs);
+      Enable(g.ui->Ctl(mw::选择框2), false);
+      Enable(g.ui->Ctl(mw::组合框_C), false);
+      return;
+    case ClickToggle::Stop:
+      StartFade(g);
+      g.ui->SetTimerInterval(kAutoClick, 0);
+      Enable(g.ui->Ctl(mw::选择框2), true);
+      Enable(g.ui->Ctl(mw::组合框_C), true);
+      return;
+  }
+}
+
+}  // namespace
+
 void ClickerToggle(Game& g) {
-  // Decided and done in one go on the UI thread, with the timers it starts and stops.
-  RunOnUi([&] {
-    switch (DecideClickToggle(IsChecked(g.ui->Ctl(mw::选择框2)), proc::Exists(proc::kGameExe),
-                              ClickerRunning(g))) {
-      case ClickToggle::Nothing:
-        return;
-      case ClickToggle::Start:
-        g.fade = {};
-        StartFade(g);
-        g.clicks = StartClickSchedule(NowMs());
-        g.ui->SetTimerInterval(kAutoClick, (UINT)kClickPeriodMs);
-        Enable(g.ui->Ctl(mw::选择框2), false);
-        Enable(g.ui->Ctl(mw::组合框_C), false);
-        return;
-      case ClickToggle::Stop:
-        StartFade(g);
-        g.ui->SetTimerInterval(kAutoClick, 0);
-        Enable(g.ui->Ctl(mw::选择框2), true);
-        Enable(g.ui->Ctl(mw::组合框_C), true);
-        return;
-    }
-  });
+  // A running clicker stops whether or not the game is there: no process list to walk.
+  if (ClickerRunning(g)) {
+    ApplyClickToggle(g, false);
+    return;
+  }
+  // Whether the game runs is asked off the UI thread; the decision is taken on it when the
+  // answer comes, against the clicker's state then (a second press meanwhile stops it).
+  auto exists = std::make_shared<bool>(false);
+  Game* gp = &g;
+  if (!RunOnWorker([exists] { *exists = proc::Exists(proc::kGameExe); },
+                   [gp, exists] { ApplyClickToggle(*gp, *exists); }))
+    ApplyClickToggle(g, proc::Exists(proc::kGameExe));  // one quick walk here rather than none
 }
 
 void CreateIndicatorAtStart(Game& g) {

@@ -1,12 +1,16 @@
 #pragma once
 // The game subsystem: the game root, what the program has done to the running game, the
 // hotkeys, screenshots, game-window transparency and the auto-clicker. Every operation
-// may run on a hotkey's worker thread: controls and this state are touched only inside
-// RunOnUi.
+// is called on the UI thread; what is slow runs on a worker (RunOnWorker), and controls
+// and this state change only on the UI thread, before the worker starts or after it.
 #include <windows.h>
 
 #include <array>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "base/main_surface.h"
 #include "game/core/clicker.h"
@@ -24,6 +28,13 @@ using GameRootAsker = bool (*)(Game& g);
 // Who started an operation: a hotkey's action checks its guard first.
 enum class From { Button, Hotkey };
 
+// Shared with the workers that suspend, resume, hide or show the game: once the program
+// closes (its exit step has resumed and shown the game) they leave the game alone.
+struct GameGate {
+  std::mutex lock;
+  bool closing = false;  // under lock
+};
+
 struct Game {
   MainSurface* ui = nullptr;
   std::string gameRoot;  // no trailing backslash; empty when unknown
@@ -38,6 +49,10 @@ struct Game {
 
   // A run-or-restart is under way: another press meanwhile does nothing.
   bool restarting = false;
+  // Pause and hide toggles run one at a time, in the order pressed.
+  bool toggling = false;
+  std::deque<std::pair<HotkeyAction, From>> toggles;
+  std::shared_ptr<GameGate> gate = std::make_shared<GameGate>();
 
   HotkeyTable hotkeys;
   bool keyEditing = false;  // key-edit mode: the key boxes show, "设置" reads "保存"
@@ -79,7 +94,7 @@ bool EnsureGameRoot(Game& g);
 // Status timer: refreshes the record from the running game.
 void GameStatePoll(Game& g);
 
-// Hotkeys. Runs what a fired key starts, on the calling (worker) thread.
+// Hotkeys. Runs what a fired key starts (UI thread; the poller queues it there).
 void RunHotkeyAction(Game& g, HotkeyAction action);
 // Reads the six key settings and registers run, pause, kill, hide, click, screenshot;
 // the first key ever registered starts the poller. UI thread.

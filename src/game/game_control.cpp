@@ -1,7 +1,8 @@
 // Starting, pausing, ending and hiding the game.
 //
-// The slow parts (ending a process, writing and starting the launcher, the launcher's
-// idle wait, message boxes) run on the calling thread, outside RunOnUi.
+// Every operation is decided on the UI thread; the slow outside work (process lookups,
+// ending, suspending and showing the game, the launcher and its idle wait) runs on a
+// worker, and its continuation changes the record and the controls.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -27,14 +28,6 @@ void ShowGameWindow(Game& g, int cmd) {
   if (!g.gameWindow) return;
   ShowWindow(g.gameWindow, cmd);
   NoteHiddenGameWindow(cmd == SW_HIDE ? g.gameWindow : nullptr);
-}
-
-// The game's process: the one of its captured window while that window lives (a key
-// press then walks no process list), else the first process of the game's name.
-DWORD GameProcess(Game& g) {
-  DWORD pid = 0;
-  if (g.gameWindow && IsWindow(g.gameWindow)) GetWindowThreadProcessId(g.gameWindow, &pid);
-  return pid ? pid : proc::IdOf(kGameExe);
 }
 
 // A button runs what it shows; a key first asks its guard.
@@ -64,22 +57,168 @@ std::string WhyGameCannotStart(const std::string& gameRoot) {
 
 void CannotStart(const std::string& why) { Error("无法启动游戏。\r\n" + why); }
 
-void StartGame(Game& g, const std::string& gameRoot) {
-  if (!RunOnUi([&] {
-        g.paused = false;
-        g.transparencyApplied = false;
-        Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-        Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
-      }))
-    return;
-  if (!RunLauncher(gameRoot)) {
-    if (StartablePath(LauncherPath(gameRoot)).empty())
-      Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
-    else
-      CannotStart("启动器无法运行:\r\n" + LauncherPath(gameRoot));
+// Said when no worker could be started for an action: nothing was done.
+constexpr char kBusyLine[] = "系统资源不足，请稍后再试。";
+const std::string kBusySystem = std::string("\r\n") + kBusyLine;
+
+// The game's process from the window captured by the poll, else by its name. Worker.
+DWORD ProcessOf(HWND gameWindow) {
+  DWORD pid = 0;
+  if (gameWindow && IsWindow(gameWindow)) GetWindowThreadProcessId(gameWindow, &pid);
+  return pid ? pid : proc::IdOf(kGameExe);
+}
+
+// What a run-or-restart's worker did; the UI thread records and says it.
+struct RunOutcome {
+  bool launching = false;  // the game could start: the record is reset for the new one
+  std::string error;       // said after the record is reset
+};
+
+// Worker: ends the running game (when asked) and starts the launcher, which waits up to a
+// second for the launcher to settle.
+RunOutcome StartGameJob(const std::string& root, bool endRunning) {
+  RunOutcome out;
+  if (endRunning) {
+    std::string why = WhyGameCannotStart(root);
+    if (!why.empty()) {
+      out.error = "无法启动游戏。\r\n" + why;
+      return out;
+    }
+    if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
+    // Ended and started at once: the new game does not wait for the old one to vanish.
+    if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
   }
-  // The next poll captures the new game's window.
-  RunOnUi([&] { g.gameSeen = false; });
+  out.launching = true;
+  if (!RunLauncher(root)) {
+    if (StartablePath(LauncherPath(root)).empty())
+      out.error = "游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。";
+    else
+      out.error = "无法启动游戏。\r\n启动器无法运行:\r\n" + LauncherPath(root);
+  }
+  return out;
+}
+
+void FinishRun(Game& g, const RunOutcome& out) {
+  if (out.launching) {
+    g.paused = false;
+    g.transparencyApplied = false;
+    Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
+    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+    // The next poll captures the new game's window.
+    g.gameSeen = false;
+  }
+  if (!out.error.empty()) Error(out.error);
+  g.restarting = false;
+}
+
+// What a pause or hide worker found and did.
+struct ToggleOutcome {
+  bool game = false;  // a game process was there
+  bool done = false;  // the suspend or resume took
+};
+
+// Worker: the game's side of the pause toggle. Nothing is done once the program closes:
+// its exit step has resumed the game.
+ToggleOutcome PauseJob(const std::shared_ptr<GameGate>& gate, HWND gameWindow, bool resume) {
+  ToggleOutcome out;
+  DWORD pid = ProcessOf(gameWindow);
+  if (!pid) return out;
+  out.game = true;
+  std::lock_guard<std::mutex> hold(gate->lock);
+  if (!gate->closing) out.done = proc::SuspendOrResume(pid, resume);
+  return out;
+}
+
+// Worker: the game's side of the hide toggle, in the order a suspended game needs: hidden
+// before it is suspended, resumed before it is shown.
+ToggleOutcome HideJob(const std::shared_ptr<GameGate>& gate, HWND gameWindow, bool hide) {
+  ToggleOutcome out;
+  DWORD pid = ProcessOf(gameWindow);
+  if (!pid) return out;
+  out.game = true;
+  std::lock_guard<std::mutex> hold(gate->lock);
+  if (gate->closing) return out;
+  if (hide) {
+    if (gameWindow) {
+      ShowWindow(gameWindow, SW_HIDE);
+      NoteHiddenGameWindow(gameWindow);
+    }
+    proc::SuspendOrResume(pid, false);
+  } else {
+    proc::SuspendOrResume(pid, true);
+    if (gameWindow) {
+      ShowWindow(gameWindow, SW_SHOW);
+      NoteHiddenGameWindow(nullptr);
+    }
+  }
+  out.done = true;
+  return out;
+}
+
+void NextToggle(Game& g);
+
+void FinishPause(Game& g, bool resume, const ToggleOutcome& out) {
+  if (out.game && !out.done) {
+    Error(resume ? "无法恢复游戏。" : "无法暂停游戏。");
+  } else if (out.done) {
+    // The record follows what really happened to the game.
+    g.paused = !resume;
+    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), resume);
+  }
+  g.toggling = false;
+  NextToggle(g);
+}
+
+void FinishHide(Game& g, bool hide, const ToggleOutcome& out) {
+  if (!out.game) {
+    // The way back when the game ended while everything was hidden.
+    ShowWindow(g.ui->hwnd, SW_SHOW);
+  } else if (out.done) {
+    Enable(g.ui->Ctl(mw::按钮_暂停游戏), !hide);
+    ShowWindow(g.ui->hwnd, hide ? SW_HIDE : SW_SHOW);
+    g.hidden = hide;
+  }
+  g.toggling = false;
+  NextToggle(g);
+}
+
+// Starts one pause or hide toggle; false when its guard refused it or no worker started.
+bool StartToggle(Game& g, HotkeyAction action, From from) {
+  if (!Allowed(g, from, action)) return false;
+  Game* gp = &g;
+  auto gate = g.gate;
+  HWND window = g.gameWindow;
+  bool started;
+  const char* failure;
+  if (action == HotkeyAction::PauseGame) {
+    bool resume = g.paused;
+    auto out = std::make_shared<ToggleOutcome>();
+    started = RunOnWorker([=] { *out = PauseJob(gate, window, resume); },
+                          [=] { FinishPause(*gp, resume, *out); });
+    failure = resume ? "无法恢复游戏。" : "无法暂停游戏。";
+  } else {
+    bool hide = !g.hidden;
+    auto out = std::make_shared<ToggleOutcome>();
+    started = RunOnWorker([=] { *out = HideJob(gate, window, hide); }, [=] { FinishHide(*gp, hide, *out); });
+    failure = hide ? "无法隐藏游戏。" : "无法显示游戏。";
+  }
+  if (!started) Error(failure + kBusySystem);
+  return started;
+}
+
+// Pause and hide run one after the other, each guard asked when its turn comes: a hide
+// key pressed while a pause is under way sees the hide button the pause left.
+void NextToggle(Game& g) {
+  while (!g.toggling && !g.toggles.empty()) {
+    auto [action, from] = g.toggles.front();
+    g.toggles.pop_front();
+    g.toggling = StartToggle(g, action, from);
+  }
+}
+
+void QueueToggle(Game& g, HotkeyAction action, From from) {
+  g.toggles.emplace_back(action, from);
+  NextToggle(g);
 }
 
 }  // namespace
@@ -100,103 +239,45 @@ bool OnCommand(Game& g, int id, int notify) {
 bool OnTimer(Game& g, int id) { return OnTransparencyTimer(g, id) || OnClickerTimer(g, id); }
 
 bool EnsureGameRoot(Game& g) {
-  std::string root;
-  GameRootAsker ask = nullptr;
-  if (!RunOnUi([&] {
-        root = g.gameRoot;
-        ask = g.askGameRoot;
-      }))
-    return false;
-  if (!root.empty()) return true;
-  return ask && ask(g);
+  if (!g.gameRoot.empty()) return true;
+  return g.askGameRoot && g.askGameRoot(g);
 }
 
 void RunOrRestart(Game& g, From from) {
-  std::string root;
-  bool go = false;
   // One restart at a time: a press while one is under way (the launcher starting, the
   // game-root question open) starts nothing more.
-  RunOnUi([&] {
-    if (g.restarting || !Allowed(g, from, HotkeyAction::RunGame)) return;
-    g.restarting = true;
-    go = true;
-    root = g.gameRoot;
-  });
-  if (!go) return;
-  bool start = true;
-  if (!root.empty()) {
-    std::string why = WhyGameCannotStart(root);
-    if (!why.empty()) {
-      CannotStart(why);
-      RunOnUi([&] { g.restarting = false; });
+  if (g.restarting || !Allowed(g, from, HotkeyAction::RunGame)) return;
+  g.restarting = true;
+  std::string root = g.gameRoot;
+  bool endRunning = !root.empty();
+  if (root.empty()) {
+    // Asks for the game root and writes the launcher; a running game is left alone.
+    if (!EnsureGameRoot(g) || g.gameRoot.empty()) {
+      g.restarting = false;
       return;
     }
-    if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
-    // Ended and started at once: the new game does not wait for the old one to vanish.
-    if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
-  } else {
-    // Asks for the game root and writes the launcher; a running game is left alone.
-    start = EnsureGameRoot(g) && RunOnUi([&] { root = g.gameRoot; }) && !root.empty();
+    root = g.gameRoot;
   }
-  if (start) StartGame(g, root);
-  RunOnUi([&] { g.restarting = false; });
+  Game* gp = &g;
+  auto out = std::make_shared<RunOutcome>();
+  if (!RunOnWorker([=] { *out = StartGameJob(root, endRunning); }, [=] { FinishRun(*gp, *out); })) {
+    CannotStart(kBusyLine);
+    g.restarting = false;
+  }
 }
 
-void PauseToggle(Game& g, From from) {
-  const char* failure = nullptr;
-  RunOnUi([&] {
-    // The guard and the toggle in one go: a hide key pressed at the same moment sees
-    // the hide button already disabled.
-    if (!Allowed(g, from, HotkeyAction::PauseGame)) return;
-    DWORD pid = GameProcess(g);
-    if (!pid) return;
-    // The record follows what really happened to the game.
-    bool resume = g.paused;
-    if (!proc::SuspendOrResume(pid, resume)) {
-      failure = resume ? "无法恢复游戏。" : "无法暂停游戏。";
-      return;
-    }
-    g.paused = !resume;
-    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), resume);
-  });
-  if (failure) Error(failure);
-}
+void PauseToggle(Game& g, From from) { QueueToggle(g, HotkeyAction::PauseGame, from); }
+void HideToggle(Game& g, From from) { QueueToggle(g, HotkeyAction::HideGame, from); }
 
 void ForceClose(Game& g, From from) {
-  bool go = false;
-  RunOnUi([&] { go = Allowed(g, from, HotkeyAction::KillGame); });
-  if (!go) return;
-  proc::EndByName(kGameExe);
-  RunOnUi([&] {
-    // Clicking into a game that is gone makes no sense: the toggle stops the clicker.
-    if (ClickerRunning(g)) ClickerToggle(g);
-  });
-}
-
-void HideToggle(Game& g, From from) {
-  RunOnUi([&] {
-    if (!Allowed(g, from, HotkeyAction::HideGame)) return;
-    DWORD pid = GameProcess(g);
-    if (!pid) {
-      // The way back when the game ended while everything was hidden.
-      ShowWindow(g.ui->hwnd, SW_SHOW);
-      return;
-    }
-    if (g.hidden) {
-      Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-      // Resumed before it is shown: a suspended game cannot answer the show request.
-      proc::SuspendOrResume(pid, true);
-      ShowGameWindow(g, SW_SHOW);
-      ShowWindow(g.ui->hwnd, SW_SHOW);
-      g.hidden = false;
-    } else {
-      Enable(g.ui->Ctl(mw::按钮_暂停游戏), false);
-      ShowGameWindow(g, SW_HIDE);
-      ShowWindow(g.ui->hwnd, SW_HIDE);
-      proc::SuspendOrResume(pid, false);
-      g.hidden = true;
-    }
-  });
+  if (!Allowed(g, from, HotkeyAction::KillGame)) return;
+  Game* gp = &g;
+  bool started = RunOnWorker([] { proc::EndByName(kGameExe); },
+                             [gp] {
+                               // Clicking into a game that is gone makes no sense.
+                               if (ClickerRunning(*gp)) ClickerToggle(*gp);
+                             });
+  if (!started) Error("无法关闭游戏。" + kBusySystem);
 }
 
 void RestartOffer(Game& g, const std::string& text) {
@@ -204,40 +285,39 @@ void RestartOffer(Game& g, const std::string& text) {
 }
 
 void GameStatePoll(Game& g) {
-  RunOnUi([&] {
-    // While the captured window lives its game runs: no process list to walk every tick.
-    bool running = (g.gameWindow && IsWindow(g.gameWindow)) || proc::Exists(kGameExe);
-    if (running && !g.gameSeen) {
-      // Once per game process, even when it shows no window yet.
-      g.gameWindow = proc::FindWindowOf(kGameExe);
-      g.gameSeen = true;
-    }
-    if (!running) {
-      g.gameSeen = false;
-      g.hidden = false;
-      g.transparencyApplied = false;
-      g.paused = false;
-      g.gameWindow = nullptr;  // never act on a handle that outlived its game
-      NoteHiddenGameWindow(nullptr);
-      Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-      Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
-    }
-    // No game, no clicking.
-    if (!running && ClickerRunning(g)) ClickerToggle(g);
-    if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
-      // Set even when no window shows yet: a new game or run-or-restart clears it.
-      g.transparencyApplied = true;
-      ApplyGameTransparency((int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
-    }
-  });
+  // While the captured window lives its game runs: no process list to walk every tick.
+  bool running = (g.gameWindow && IsWindow(g.gameWindow)) || proc::Exists(kGameExe);
+  if (running && !g.gameSeen) {
+    // Once per game process, even when it shows no window yet.
+    g.gameWindow = proc::FindWindowOf(kGameExe);
+    g.gameSeen = true;
+  }
+  if (!running) {
+    g.gameSeen = false;
+    g.hidden = false;
+    g.transparencyApplied = false;
+    g.paused = false;
+    g.gameWindow = nullptr;  // never act on a handle that outlived its game
+    NoteHiddenGameWindow(nullptr);
+    Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
+    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+  }
+  // No game, no clicking.
+  if (!running && ClickerRunning(g)) ClickerToggle(g);
+  if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
+    // Set even when no window shows yet: a new game or run-or-restart clears it.
+    g.transparencyApplied = true;
+    ApplyGameTransparency((int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
+  }
 }
 
 void ExitStep(Game& g) {
-  RunOnUi([&] {
-    // Whatever the flags say: the game is never left suspended or invisible.
-    if (DWORD pid = proc::IdOf(kGameExe)) proc::SuspendOrResume(pid, true);
-    ShowGameWindow(g, SW_SHOW);
-  });
+  // A pause or hide still under way waits here, and does nothing more once it may go on.
+  std::lock_guard<std::mutex> hold(g.gate->lock);
+  g.gate->closing = true;
+  // Whatever the flags say: the game is never left suspended or invisible.
+  if (DWORD pid = proc::IdOf(kGameExe)) proc::SuspendOrResume(pid, true);
+  ShowGameWindow(g, SW_SHOW);
 }
 
 }  // namespace lk::game

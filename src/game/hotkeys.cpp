@@ -1,8 +1,7 @@
-// Global hotkeys: the poller, one thread per press, the guards, the master switch, the
+// Global hotkeys: the poller, the actions it queues, the guards, the master switch, the
 // key editor and the captions that show the keys.
 #include <windows.h>
 
-#include <memory>
 #include <vector>
 
 #include "base/core/textconv.h"
@@ -82,17 +81,6 @@ void SetCaptions(Game& g, bool withKeys, const std::array<std::string, 6>& keys)
     std::string text = withKeys ? CaptionWithKey(c.plain, keys[SettingIndexOf(c.action)]) : c.plain;
     SetText(g.ui->Ctl(ButtonOf(c.action)), ShowText(text));
   }
-}
-
-struct Firing {
-  Game* g;
-  HotkeyAction action;
-};
-
-DWORD WINAPI FiringThread(void* param) {
-  std::unique_ptr<Firing> f(static_cast<Firing*>(param));
-  RunHotkeyAction(*f->g, f->action);
-  return 0;
 }
 
 size_t SlotOf(int box) {
@@ -257,12 +245,11 @@ void PollHotkeysOnce(Game& g) {
   // Only the registered keys and the four modifiers are read: all the detector looks at.
   KeySample sample = SampleKeys(g.hotkeys, [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; });
   for (const FiredHotkey& f : PollHotkeys(g.hotkeys, sample)) {
-    // A slow action (a restart, an encoding) must not hold up the sampling.
-    auto* firing = new Firing{&g, f.action};
-    if (HANDLE t = CreateThread(nullptr, 0, FiringThread, firing, 0, nullptr))
-      CloseHandle(t);
-    else
-      delete firing;
+    // Queued, not run inside the tick: the action's question or error box must not hold
+    // up the sampling, and its slow part goes to a worker from there.
+    Game* gp = &g;
+    HotkeyAction action = f.action;
+    PostToUi([gp, action] { RunHotkeyAction(*gp, action); });
   }
 }
 

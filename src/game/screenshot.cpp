@@ -1,8 +1,10 @@
 // The screenshot operation, its folder, format and sound options, and the "截图目录" button.
 //
-// Only the guard and the menu's check marks are read on the UI thread; the capture, the
-// encoding and the files are the worker's (or the button's) own.
+// The guard, the options and the folder question are the UI thread's; the capture, the
+// encoding and the files are a worker's, so the window keeps answering meanwhile.
 #include <windows.h>
+
+#include <memory>
 
 #include "base/clock.h"
 #include "base/fileops.h"
@@ -123,23 +125,15 @@ bool OnScreenshotCommand(Game& g, int id, int notify) {
   return false;
 }
 
-void TakeScreenshot(Game& g, From from) {
-  bool go = false;
-  PictureFormat format = PictureFormat::None;
-  bool sound = false;
-  RunOnUi([&] {
-    go = from == From::Button || HotkeyAllowed(g, HotkeyAction::Screenshot);
-    format = g.screenshotFormat;
-    sound = g.screenshotSound;
-  });
-  if (!go || !proc::Exists(proc::kGameExe)) return;
-  const std::string folder = set::Get(kScreenshotPathKey);
-  if (folder.empty() || !IsDir(folder)) {
-    // No picture this time, even when a folder is chosen now.
-    if (AskForFolder()) ChooseScreenshotFolder(g);
-    return;
-  }
+namespace {
 
+enum class Shot { NoGame, NoFolder, Taken };
+
+// Worker: the picture of the game's client area as the screen shows it now, written
+// through its own temporary file.
+Shot ShotJob(const std::string& folder, PictureFormat format, bool sound) {
+  if (!proc::Exists(proc::kGameExe)) return Shot::NoGame;
+  if (folder.empty() || !IsDir(folder)) return Shot::NoFolder;
   Image24 shot;
   bool captured = CaptureClientArea(proc::FindWindowOf(proc::kGameExe), shot);
   // The capture's own temporary file: two quick presses must not write into one.
@@ -149,7 +143,7 @@ void TakeScreenshot(Game& g, From from) {
     temp = TempPicturePath(folder, attempt);
     tempFile = CreateNewFile(temp);
   }
-  if (!tempFile) return;
+  if (!tempFile) return Shot::Taken;
   bool written = WriteAll(tempFile.get(), captured ? BmpFileOf(shot) : std::string());
   tempFile.reset();
   shot = {};
@@ -162,6 +156,24 @@ void TakeScreenshot(Game& g, From from) {
       EncodePicture(pixels, format, picture))
     SavePicture(folder, format, picture);
   RemoveFile(temp);
+  return Shot::Taken;
+}
+
+}  // namespace
+
+void TakeScreenshot(Game& g, From from) {
+  if (from == From::Hotkey && !HotkeyAllowed(g, HotkeyAction::Screenshot)) return;
+  const std::string folder = set::Get(kScreenshotPathKey);
+  PictureFormat format = g.screenshotFormat;
+  bool sound = g.screenshotSound;
+  Game* gp = &g;
+  auto result = std::make_shared<Shot>(Shot::NoGame);
+  bool started = RunOnWorker([=] { *result = ShotJob(folder, format, sound); },
+                             [gp, result] {
+                               // No picture this time, even when a folder is chosen now.
+                               if (*result == Shot::NoFolder && AskForFolder()) ChooseScreenshotFolder(*gp);
+                             });
+  if (!started) Error("无法截图。\r\n系统资源不足，请稍后再试。");
 }
 
 void ChooseScreenshotFolder(Game&) {

@@ -1,10 +1,11 @@
 #include "online/feedback_window.h"
 
-#include <thread>
+#include <memory>
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
 #include "base/dpi.h"
+#include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
 #include "online/core/feedback.h"
@@ -16,10 +17,6 @@ namespace lk::online {
 using enum Ctl;
 
 namespace {
-
-// From the sending thread: wParam says which step, lParam carries the SendResult.
-constexpr UINT WM_APP_SEND_STATE = WM_APP + 20;
-enum : WPARAM { kStateSending, kStateDone };
 
 const ControlRow kFeedbackControls[] = {
     {fw::分组框1, Group, 0, kGroupReport.data(), 8, 8, 288, 208},
@@ -38,6 +35,8 @@ struct Feedback {
   Online* online = nullptr;
   bool sending = false;
   COLORREF contactColor = kHintColor;
+  // Cleared when the window goes: a continuation of a mail sent from it then does nothing.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 void SetButtonCaption(HWND window, std::string_view caption) {
@@ -66,6 +65,38 @@ void OnContactBlur(HWND window, Feedback& fb) {
   InvalidateRect(box, nullptr, TRUE);
 }
 
+void ShowSendResult(HWND window, Feedback& fb, SendResult result) {
+  fb.sending = false;
+  SendCaption shown = CaptionAfterSend(result);
+  SetButtonCaption(window, shown.caption);
+  SetTimer(window, kFeedbackCaptionTimer, shown.resetAfterMs, nullptr);
+}
+
+// What a failed worker start shows: the mail did not go.
+void NoWorker(HWND window, Feedback& fb) { ShowSendResult(window, fb, SendResult::kFailed); }
+
+// The probe answered: the mail is sent by a second job, unless offline or empty.
+void OnProbed(HWND window, Feedback& fb, bool online, const std::string& text, const std::string& contact) {
+  switch (StartSend(online, text)) {
+    case SendStart::kOffline: ShowSendResult(window, fb, SendResult::kOffline); return;
+    case SendStart::kEmptyMessage: ShowSendResult(window, fb, SendResult::kEmptyMessage); return;
+    case SendStart::kSend: break;
+  }
+  SetButtonCaption(window, kSendingCaption);
+  auto result = std::make_shared<SendResult>(SendResult::kFailed);
+  Feedback* f = &fb;
+  auto alive = fb.alive;
+  if (!RunOnWorker(
+          [result, text, contact] {
+            MailJob job;
+            *result = FeedbackMailJob(text, contact, job) && SendMail(job) ? SendResult::kSent : SendResult::kFailed;
+          },
+          [window, f, alive, result] {
+            if (*alive) ShowSendResult(window, *f, *result);
+          }))
+    NoWorker(window, fb);
+}
+
 void OnSend(HWND window, Feedback& fb) {
   // One mail at a time: a press while one is on its way does nothing.
   if (fb.sending) return;
@@ -73,33 +104,15 @@ void OnSend(HWND window, Feedback& fb) {
   KillTimer(window, kFeedbackCaptionTimer);
   std::string text = GetText(GetDlgItem(window, fw::编辑框1));
   std::string contact = GetText(GetDlgItem(window, fw::编辑框2));
-  // The thread owns copies of the texts and only posts to the window, which may be gone
-  // by the time it finishes.
-  std::thread([window, text = std::move(text), contact = std::move(contact)] {
-    SendResult result = SendResult::kFailed;
-    switch (StartSend(Connected(), text)) {
-      case SendStart::kOffline: result = SendResult::kOffline; break;
-      case SendStart::kEmptyMessage: result = SendResult::kEmptyMessage; break;
-      case SendStart::kSend: {
-        PostMessageW(window, WM_APP_SEND_STATE, kStateSending, 0);
-        MailJob job;
-        result = FeedbackMailJob(text, contact, job) && SendMail(job) ? SendResult::kSent : SendResult::kFailed;
-        break;
-      }
-    }
-    PostMessageW(window, WM_APP_SEND_STATE, kStateDone, (LPARAM)result);
-  }).detach();
-}
-
-void OnSendState(HWND window, Feedback& fb, WPARAM step, LPARAM result) {
-  if (step == kStateSending) {
-    SetButtonCaption(window, kSendingCaption);
-    return;
-  }
-  fb.sending = false;
-  SendCaption shown = CaptionAfterSend(static_cast<SendResult>(result));
-  SetButtonCaption(window, shown.caption);
-  SetTimer(window, kFeedbackCaptionTimer, shown.resetAfterMs, nullptr);
+  // The jobs hold copies of the texts; the window may be gone by the time they end.
+  auto online = std::make_shared<bool>(false);
+  Feedback* f = &fb;
+  auto alive = fb.alive;
+  if (!RunOnWorker([online] { *online = Connected(); },
+                   [window, f, alive, online, text, contact] {
+                     if (*alive) OnProbed(window, *f, *online, text, contact);
+                   }))
+    NoWorker(window, fb);
 }
 
 void OnCaptionReset(HWND window) {
@@ -119,9 +132,6 @@ LRESULT FeedbackMessage(Feedback& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM 
       if (LOWORD(wp) == fw::编辑框2 && HIWORD(wp) == EN_KILLFOCUS) OnContactBlur(hwnd, *fb);
       if (LOWORD(wp) == IDCANCEL) CloseModal(hwnd);
       return 0;
-    case WM_APP_SEND_STATE:
-      OnSendState(hwnd, *fb, wp, lp);
-      return 0;
     case WM_TIMER:
       if (wp == kFeedbackCaptionTimer) OnCaptionReset(hwnd);
       return 0;
@@ -133,6 +143,7 @@ LRESULT FeedbackMessage(Feedback& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM 
       }
       break;
     case WM_DESTROY:
+      *fb->alive = false;
       fb->online->suggestionMode = false;
       if (fb->online->feedback == hwnd) fb->online->feedback = nullptr;
       return 0;

@@ -11,7 +11,7 @@
 
 namespace lk::online {
 
-struct UpdateCheckJob;  // a check's worker state, shared with its thread
+struct UpdateCheckJob;  // a check's state, shared with its worker jobs
 
 struct Online {
   Online() = default;
@@ -26,11 +26,10 @@ struct Online {
   int updateSteps = kSlideSteps;         // shared by the slide and the slide back
   std::string updateTag;                 // "Update" once a newer version was seen; never cleared
   std::string downloadAddress;           // of the last version block that offered one
-  bool fetching = false;                 // a check runs on its worker
+  bool fetching = false;                 // a check's jobs run
   // The whole check (probe and page) ends by then, whatever the server does; tests shorten it.
   unsigned checkDeadlineMs = kCheckDeadlineMs;
   std::shared_ptr<UpdateCheckJob> check;  // the running check
-  HWND checkWindow = nullptr;             // message-only: the worker's reports, the deadline
   // Hands a web address to the browser; tests replace it.
   std::function<void(const std::string&)> openInBrowser;
 

@@ -1,11 +1,9 @@
 // The update button: its slide, the check against the update page and the answer it shows.
-// The probe and the page fetch run on a worker thread, which reports each step to a
-// message-only window of the button; the window keeps answering and can always be closed.
-#include <mutex>
-#include <thread>
-
+// The probe and the page fetch run as worker jobs; their continuations show each step, so
+// the window keeps answering and can always be closed.
 #include "base/core/textconv.h"
 #include "base/shell.h"
+#include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
 #include "online/core/online_settings.h"
@@ -14,22 +12,18 @@
 
 namespace lk::online {
 
-// Shared by the UI thread and the worker; the worker touches nothing else.
+// Shared by the UI thread and the check's jobs, which touch nothing else.
 struct UpdateCheckJob {
-  unsigned serial = 0;
   InternetCancel cancel;
   bool pageStarted = false;  // UI thread only: the probe answered, the page is being fetched
-  std::mutex lock;
-  std::string body;  // set by the worker before it reports kFetched
 };
 
 namespace {
 
-constexpr wchar_t kCheckWindowClass[] = L"LarderkeepUpdateCheck";
-// From the worker: wParam is the job's serial, lParam the step.
-constexpr UINT WM_APP_CHECK_STEP = WM_APP + 30;
-enum : LPARAM { kStepOffline, kStepOpenDownload, kStepChecking, kStepFetched };
-constexpr UINT_PTR kDeadlineTimer = 1;
+// The deadline of the running check: a timer of the main window beyond its own ids, with
+// its own callback. One check runs at a time.
+constexpr UINT_PTR kDeadlineTimer = 0x4C4B55;
+Online* g_deadlineOf = nullptr;
 
 HWND Button(Online& o) { return o.ui->Ctl(mw::按钮_CHK); }
 
@@ -46,7 +40,8 @@ void OpenDownloadPage(Online& o) {
 
 // The end of a check: the answer on the button and the slide back.
 void FinishCheck(Online& o, const std::string& caption) {
-  if (o.checkWindow) KillTimer(o.checkWindow, kDeadlineTimer);
+  if (o.ui->hwnd) KillTimer(o.ui->hwnd, kDeadlineTimer);
+  if (g_deadlineOf == &o) g_deadlineOf = nullptr;
   o.check.reset();
   o.fetching = false;
   o.ui->SetTimerInterval(kUpdateSlideBack, 1);
@@ -62,104 +57,66 @@ void ApplyAnswer(Online& o, const UpdateAnswer& answer) {
   FinishCheck(o, answer.caption);
 }
 
-void OnCheckStep(Online& o, LPARAM step) {
-  switch (step) {
-    case kStepOffline:
-      FinishCheck(o, std::string(kCaptionOffline));
-      return;
-    case kStepOpenDownload:
-      OpenDownloadPage(o);
-      FinishCheck(o, GetText(Button(o)));
-      return;
-    case kStepChecking:
-      o.check->pageStarted = true;
-      SetText(Button(o), ShowText(std::string(kCaptionChecking)));
-      return;
-    case kStepFetched: {
-      std::string body;
-      {
-        std::lock_guard<std::mutex> hold(o.check->lock);
-        body.swap(o.check->body);
-      }
-      ApplyAnswer(o, CheckUpdatePage(o.ownVersion, body, Utf8ToGbkText));
-      return;
-    }
-  }
-}
+// What a failed or missing page shows.
+void NoPage(Online& o) { ApplyAnswer(o, CheckUpdatePage(o.ownVersion, "", Utf8ToGbkText)); }
 
-// The deadline passed: the worker's handles are closed and whatever it reports later is
+// The deadline passed: the jobs' handles are closed and whatever they find later is
 // dropped. A probe that did not answer in time is no connection; a page that did not
 // arrive in time is a failed check.
 void OnDeadline(Online& o) {
   o.check->cancel.Cancel();
   if (o.check->pageStarted)
-    ApplyAnswer(o, CheckUpdatePage(o.ownVersion, "", Utf8ToGbkText));
+    NoPage(o);
   else
     FinishCheck(o, std::string(kCaptionOffline));
 }
 
-LRESULT CALLBACK CheckWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE)
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-  auto* o = reinterpret_cast<Online*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (o) {
-    if (msg == WM_APP_CHECK_STEP) {
-      // Reports of a check that already ended (its deadline passed) are stale.
-      if (o->check && o->check->serial == (unsigned)wp) OnCheckStep(*o, lp);
-      return 0;
-    }
-    if (msg == WM_TIMER && wp == kDeadlineTimer) {
-      KillTimer(hwnd, kDeadlineTimer);
-      if (o->check) OnDeadline(*o);
-      return 0;
-    }
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+VOID CALLBACK DeadlineProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(hwnd, id);
+  if (g_deadlineOf && g_deadlineOf->check) OnDeadline(*g_deadlineOf);
 }
 
-HWND CheckWindow(Online& o) {
-  if (!o.checkWindow) {
-    HINSTANCE inst = GetModuleHandleW(nullptr);
-    RegisterWindowClass(inst, kCheckWindowClass, CheckWindowProc);
-    o.checkWindow = CreateWindowExW(0, kCheckWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, &o);
-  }
-  return o.checkWindow;
+void OnPage(Online& o, const std::shared_ptr<UpdateCheckJob>& job, const std::string& body) {
+  if (o.check != job) return;  // its deadline passed
+  ApplyAnswer(o, CheckUpdatePage(o.ownVersion, body, Utf8ToGbkText));
 }
 
-// Starts the probe and, unless offline or the download page is due, the page fetch on a
-// worker. False when no thread or report window could be had.
+void OnProbed(Online& o, const std::shared_ptr<UpdateCheckJob>& job, bool online, bool openDownload,
+              const std::string& page) {
+  if (o.check != job) return;  // its deadline passed
+  if (!online) {
+    FinishCheck(o, std::string(kCaptionOffline));
+    return;
+  }
+  if (openDownload) {
+    OpenDownloadPage(o);
+    FinishCheck(o, GetText(Button(o)));
+    return;
+  }
+  job->pageStarted = true;
+  SetText(Button(o), ShowText(std::string(kCaptionChecking)));
+  Online* op = &o;
+  auto body = std::make_shared<std::string>();
+  if (!RunOnWorker([job, body, page] { *body = FetchPage(page, &job->cancel); },
+                   [op, job, body] { OnPage(*op, job, *body); }))
+    NoPage(o);
+}
+
+// Starts the probe and, unless offline or the download page is due, then the page fetch.
+// False when no worker could be started.
 bool StartCheck(Online& o) {
-  HWND reply = CheckWindow(o);
-  if (!reply) return false;
-  static unsigned serials = 0;
   auto job = std::make_shared<UpdateCheckJob>();
-  job->serial = ++serials;
   bool openDownload = o.updateTag == kUpdateTag;
   std::string page = Setting(kKeyUpdatePage, kDefaultUpdatePage);
-  try {
-    // The thread owns its copies and the job; it only posts to the report window, which
-    // may be gone by then. It is detached: closing the program does not wait for it.
-    std::thread([job, reply, openDownload, page] {
-      auto report = [&](LPARAM step) { PostMessageW(reply, WM_APP_CHECK_STEP, job->serial, step); };
-      bool online = Connected(&job->cancel);
-      if (job->cancel.Cancelled()) return;
-      if (!online) return report(kStepOffline);
-      if (openDownload) return report(kStepOpenDownload);
-      report(kStepChecking);
-      std::string body = FetchPage(page, &job->cancel);
-      if (job->cancel.Cancelled()) return;
-      {
-        std::lock_guard<std::mutex> hold(job->lock);
-        job->body = std::move(body);
-      }
-      report(kStepFetched);
-    }).detach();
-  } catch (const std::system_error&) {
+  Online* op = &o;
+  auto online = std::make_shared<bool>(false);
+  if (!RunOnWorker([job, online] { *online = Connected(&job->cancel); },
+                   [op, job, online, openDownload, page] { OnProbed(*op, job, *online, openDownload, page); }))
     return false;
-  }
   o.check = std::move(job);
   o.fetching = true;
-  SetTimer(reply, kDeadlineTimer, o.checkDeadlineMs, nullptr);
+  g_deadlineOf = &o;
+  SetTimer(o.ui->hwnd, kDeadlineTimer, o.checkDeadlineMs, DeadlineProc);
   return true;
 }
 
@@ -167,7 +124,7 @@ bool StartCheck(Online& o) {
 
 Online::~Online() {
   if (check) check->cancel.Cancel();
-  if (checkWindow) DestroyWindow(checkWindow);
+  if (g_deadlineOf == this) g_deadlineOf = nullptr;
 }
 
 void UpdateStepsAtStart(Online& o) { o.updateSteps = kSlideSteps; }
@@ -193,7 +150,7 @@ void OnCheckTick(Online& o) {
   }
   o.ui->SetTimerInterval(kUpdateSlideOut, 0);
   o.updateSteps = kSlideSteps;
-  if (!StartCheck(o)) ApplyAnswer(o, CheckUpdatePage(o.ownVersion, "", Utf8ToGbkText));
+  if (!StartCheck(o)) NoPage(o);
 }
 
 void OnSlideBackTick(Online& o) {

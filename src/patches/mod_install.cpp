@@ -1,11 +1,11 @@
-// The mod installer's UI side: the drop handler of "MOD自动安装", the queue of drops and
-// its worker thread, the results on the drop label, WinRAR's rar.exe from the registry.
+// The mod installer's UI side: the drop handler of "MOD自动安装", the queue of drops,
+// the results on the drop label, WinRAR's rar.exe from the registry. Each drop is
+// installed by a worker job of its own, one drop after the other (they share the temp
+// folder and mods\modsettings.lua), and its result comes back as its continuation.
 #include "patches/mod_install.h"
 
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
@@ -13,6 +13,7 @@
 #include "base/handles.h"
 #include "base/prompt.h"
 #include "base/settings.h"
+#include "base/uitask.h"
 #include "base/wintext.h"
 #include "patches/core/mod_install.h"
 #include "patches/mod_install_job.h"
@@ -20,37 +21,34 @@
 
 namespace lk::patches {
 
+// The UI thread's, but for what the running job shares with it: the stop signal and the
+// event that says the job has ended.
 struct ModInstaller {
-  HWND window = nullptr;  // the main window, where results are posted
-  StopSignal stop;
-
-  std::mutex lock;
-  std::condition_variable wake;
-  std::deque<ModJob> jobs;              // under lock
-  std::deque<ModJobResult> results;     // under lock
-  bool quit = false;                    // under lock
-  std::thread worker;
-
-  // UI thread only.
+  std::shared_ptr<StopSignal> stop;
+  bool quit = false;       // the program closes: no more drops are taken
+  bool running = false;    // a job is installing a drop
+  Handle jobEnded;         // manual-reset, set by the running job when it returns
+  std::deque<ModJob> jobs;             // waiting for the running one
+  std::deque<ModJobResult> results;    // to be shown
   int outstanding = 0;   // drops queued whose result has not been shown
   bool showing = false;  // a result's message box is up
-  std::deque<std::pair<std::string, bool>> dropped;  // taken by the drop area, not yet queued
 
-  ModInstaller() { stop.event = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-  ~ModInstaller() {
-    Stop();
-    if (stop.event) CloseHandle(stop.event);
+  ModInstaller()
+      : stop(new StopSignal, [](StopSignal* s) {
+          if (s->event) CloseHandle(s->event);
+          delete s;
+        }) {
+    stop->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   }
+  ~ModInstaller() { Stop(); }
   void Stop() {
-    {
-      std::lock_guard<std::mutex> l(lock);
-      quit = true;
-      jobs.clear();
-    }
-    stop.requested = true;
-    if (stop.event) SetEvent(stop.event);
-    wake.notify_all();
-    if (worker.joinable()) worker.join();
+    quit = true;
+    jobs.clear();
+    stop->requested = true;
+    if (stop->event) SetEvent(stop->event);
+    // The running job puts back what it began; the program ends once it has.
+    if (running && jobEnded) WaitForSingleObject(jobEnded.get(), INFINITE);
+    running = false;
   }
 };
 
@@ -59,36 +57,11 @@ namespace {
 constexpr UINT kDropCaptionResetMs = 3000;
 
 ModInstaller& Installer(Patches& p) {
-  if (!p.installer) {
-    p.installer = std::make_shared<ModInstaller>();
-    p.installer->window = p.ui->hwnd;
-  }
+  if (!p.installer) p.installer = std::make_shared<ModInstaller>();
   return *p.installer;
 }
 
 void SetLabel(Patches& p, std::string_view text) { SetText(p.ui->Ctl(mw::标签8), ShowText(std::string(text))); }
-
-// The worker: one drop after the other until the program closes. It touches no window;
-// each result is posted to the main window.
-void WorkerLoop(ModInstaller* in) {
-  for (;;) {
-    ModJob job;
-    {
-      std::unique_lock<std::mutex> l(in->lock);
-      in->wake.wait(l, [&] { return in->quit || !in->jobs.empty(); });
-      if (in->quit) return;
-      job = std::move(in->jobs.front());
-      in->jobs.pop_front();
-    }
-    ModJobResult result = RunModJob(job, in->stop);
-    {
-      std::lock_guard<std::mutex> l(in->lock);
-      if (in->quit) return;
-      in->results.push_back(std::move(result));
-    }
-    PostMessageW(in->window, WM_APP_MOD_INSTALLED, 0, 0);
-  }
-}
 
 void Show(Patches& p, const ModJobResult& r) {
   SetLabel(p, DropResultText(r.failed, r.several, r.installedAny));
@@ -110,18 +83,49 @@ void ShowResults(Patches& p) {
   // shows the rest once the box is closed.
   if (in.showing) return;
   in.showing = true;
-  for (;;) {
-    ModJobResult r;
-    {
-      std::lock_guard<std::mutex> l(in.lock);
-      if (in.results.empty()) break;
-      r = std::move(in.results.front());
-      in.results.pop_front();
-    }
+  while (!in.results.empty()) {
+    ModJobResult r = std::move(in.results.front());
+    in.results.pop_front();
     --in.outstanding;
     Show(p, r);
   }
   in.showing = false;
+}
+
+void StartNextJob(Patches& p) {
+  ModInstaller& in = Installer(p);
+  while (!in.running && !in.quit && !in.jobs.empty()) {
+    ModJob job = std::move(in.jobs.front());
+    in.jobs.pop_front();
+    if (!in.jobEnded) in.jobEnded.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!in.jobEnded) break;
+    ResetEvent(in.jobEnded.get());
+    auto stop = in.stop;
+    HANDLE ended = in.jobEnded.get();
+    auto result = std::make_shared<ModJobResult>();
+    Patches* pp = &p;
+    // The job holds its own copies; the ended event lives as long as the installer, which
+    // waits for it before it goes.
+    in.running = RunOnWorker(
+        [job = std::move(job), stop, ended, result] {
+          *result = RunModJob(job, *stop);
+          SetEvent(ended);
+        },
+        [pp, result] {
+          ModInstaller& done = Installer(*pp);
+          done.running = false;
+          done.results.push_back(std::move(*result));
+          StartNextJob(*pp);
+          ShowResults(*pp);
+        });
+    if (!in.running) {
+      // Nothing of the drop was touched: it is said, and the player may drop it again.
+      --in.outstanding;
+      SetLabel(p, kDropFailed);
+      p.ui->SetTimerInterval(kDropCaptionReset, kDropCaptionResetMs);
+      Error("无法安装MOD。\r\n系统资源不足，请稍后再试。");
+    }
+  }
 }
 
 }  // namespace
@@ -142,36 +146,19 @@ void DropFiles(Patches& p, const std::string& list, bool refused) {
     return;
   }
   ModInstaller& in = Installer(p);
+  if (in.quit) return;
   DroppedList dropped = SplitDroppedList(list);
   ModJob job{dropped.items, dropped.several, refused, p.game->gameRoot, WithoutBackslash(p.modsTemp), p.rarPath};
   p.ui->SetTimerInterval(kDropCaptionReset, 0);
   SetLabel(p, kDropWorking);
-  {
-    std::lock_guard<std::mutex> l(in.lock);
-    if (in.quit) return;
-    in.jobs.push_back(std::move(job));
-  }
+  in.jobs.push_back(std::move(job));
   ++in.outstanding;
-  in.wake.notify_one();
-  if (!in.worker.joinable()) in.worker = std::thread(WorkerLoop, &in);
+  StartNextJob(p);
 }
 
 void TakeDrop(Patches& p, const std::string& list, bool refused) {
-  Installer(p).dropped.emplace_back(list, refused);
-  PostMessageW(p.ui->hwnd, WM_APP_MOD_DROPPED, 0, 0);
-}
-
-void OnModMessage(Patches& p, UINT msg) {
-  ModInstaller& in = Installer(p);
-  if (msg == WM_APP_MOD_INSTALLED) {
-    ShowResults(p);
-    return;
-  }
-  while (!in.dropped.empty()) {
-    auto [list, refused] = std::move(in.dropped.front());
-    in.dropped.pop_front();
-    DropFiles(p, list, refused);
-  }
+  Patches* pp = &p;
+  PostToUi([pp, list, refused] { DropFiles(*pp, list, refused); });
 }
 
 bool ModInstallBusy(const Patches& p) { return p.installer && p.installer->outstanding > 0; }

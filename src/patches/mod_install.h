@@ -1,8 +1,8 @@
 #pragma once
 // The mod installer: folders, zip and rar archives dropped on "MOD自动安装" go into the
 // game's mods folder and are registered in mods\modsettings.lua. A drop is taken at once;
-// the install runs on a worker thread, one drop after the other, and its result comes
-// back to the UI thread as a message to the main window.
+// the install runs as a worker job, one drop after the other, and its result comes back
+// to the UI thread as the job's continuation.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -11,10 +11,6 @@
 #include "patches/patches.h"
 
 namespace lk::patches {
-
-// Posted to the main window: a drop was taken (the drop area), an install ended (the worker).
-inline constexpr UINT WM_APP_MOD_DROPPED = WM_APP + 40;
-inline constexpr UINT WM_APP_MOD_INSTALLED = WM_APP + 41;
 
 // A path or name as GBK; false when some character has no GBK form (passed on, it would
 // name another file).
@@ -27,8 +23,6 @@ void DropFiles(Patches& p, const std::string& list, bool refused = false);
 // The drop area: the list is queued for DropFiles once the drop call has returned, so the
 // shell never waits on the installer (nor on the game-root question).
 void TakeDrop(Patches& p, const std::string& list, bool refused);
-// The main window's WM_APP_MOD_DROPPED and WM_APP_MOD_INSTALLED.
-void OnModMessage(Patches& p, UINT msg);
 void DropCaptionResetTick(Patches& p);
 // Drops queued or being installed whose result has not been shown yet.
 bool ModInstallBusy(const Patches& p);
@@ -39,7 +33,7 @@ void ModsTempAtStart(Patches& p);       // data folder + mods_tmp
 void DropTargetAtStart(Patches& p);     // the drop area accepts files and folders
 void RevokeDropTarget(Patches& p);      // before the main window goes
 // Before the main window goes: the running install puts back what it began, waiting
-// drops are forgotten, the worker ends.
+// drops are forgotten; returns once the running job has ended.
 void StopModInstalls(Patches& p);
 
 // Tests: the free bytes of a folder's drive instead of the system's figure (nullptr: the

@@ -1,6 +1,6 @@
 // The in-game one-key save: install and uninstall, the slot buttons with their label
 // animation and restart offer, the adventure box, and the check at start.
-#include <thread>
+#include <memory>
 
 #include "base/core/textconv.h"
 #include "base/dpi.h"
@@ -51,16 +51,25 @@ void PlaceNotice(Patches& p, int left, int width) {
   PlaceDesign(p.ui->Ctl(mw::标签13), nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The question after a slot change runs on a thread of its own, so the label keeps moving.
+// The question after a slot change, when the game runs. True for a restart.
+bool AskSlotRestart(bool rootKnown) {
+  if (!proc::Exists(proc::kGameExe)) return false;
+  if (rootKnown) return AskOkCancel(S(kSlotChangedRestart), "");
+  Msg(S(kSlotChanged), "");
+  return false;
+}
+
+// The question waits on a worker, so the label keeps moving; the restart runs on the UI
+// thread once it is answered.
 void OfferRestart(game::Game* g) {
-  std::thread([g] {
-    std::string root;
-    RunOnUi([&] { root = g->gameRoot; });
-    if (!root.empty())
-      game::RestartOffer(*g, S(kSlotChangedRestart));
-    else
-      Msg(S(kSlotChanged), "");
-  }).detach();
+  bool rootKnown = !g->gameRoot.empty();
+  auto restart = std::make_shared<bool>(false);
+  if (RunOnWorker([=] { *restart = AskSlotRestart(rootKnown); }, [=] {
+        if (*restart) game::RunOrRestart(*g);
+      }))
+    return;
+  // Without a worker the question is asked here; only the label waits for the answer.
+  if (AskSlotRestart(rootKnown)) game::RunOrRestart(*g);
 }
 
 // A script of an older release goes, with its hook. The hook first: a main.lua that
@@ -182,7 +191,7 @@ void NoticeGrowTick(Patches& p) {
     std::string script;
     if (ReadScript(SaveScript(p), script) == ReadStatus::Ok)
       if (int n = CurrentSlot(script)) ShowCurrentSlot(p, n);
-    if (proc::Exists(proc::kGameExe)) OfferRestart(p.game);
+    OfferRestart(p.game);
   }
   if (p.noticeSteps == 0) {
     PlaceNotice(p, r.left, kNoticeFull);

@@ -410,20 +410,13 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
          EXPECT_EQ(GetText(m->Ctl(mw::按钮_暂停游戏)), "暂停游戏(F7)");
          EXPECT_EQ(set::Get("ADV"), "1");
        }},
-      {"a hotkey's worker asking its guard",
+      {"a hotkey's action asking its guard",
        {},
        [](MainWindow& m) {
-         std::atomic<bool> done{false};
          bool allowed = false;
-         std::thread worker([&] {
-           RunOnUi([&] { allowed = game::HotkeyAllowed(m.game, game::HotkeyAction::RunGame); });
-           done = true;
-         });
-         while (!done) {
-           PumpPendingMessages();
-           Sleep(1);
-         }
-         worker.join();
+         // Queued as the poller queues a fired key.
+         PostToUi([&] { allowed = game::HotkeyAllowed(m.game, game::HotkeyAction::RunGame); });
+         EXPECT_TRUE(PumpUntilWorkDone());
          EXPECT_TRUE(allowed) << "the master switch was not seen on";
        },
        [](MainWindow* m) { EXPECT_TRUE(IsChecked(m->Ctl(mw::选择框1))); }},

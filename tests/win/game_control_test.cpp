@@ -52,15 +52,18 @@ TEST_F(GameControlTest, RestartEndsTheRunningGameFirst) {
   OpenWithGameRoot();
   SetProgramStarterForTests(nullptr);
   game::RunOrRestart(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   DWORD first = LaunchedGame();
   ASSERT_NE(first, 0u);
   Poll();
   ASSERT_EQ(mw->game.gameWindow, VisibleWindowOf(first));
   game::PauseToggle(mw->game);  // a paused game is ended all the same
+  EXPECT_TRUE(PumpUntilWorkDone());
   ASSERT_TRUE(mw->game.paused);
   RemoveFile(bin + "\\fake_pid.txt");
 
-  OnWorker([&] { game::RunOrRestart(mw->game); });
+  game::RunOrRestart(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
 
   EXPECT_TRUE(Ends(first));
   DWORD second = LaunchedGame();
@@ -83,6 +86,7 @@ TEST_F(GameControlTest, RunWithoutGameRootAsksAndLeavesARunningGameAlone) {
 
   prompter.answers = {IDCANCEL};
   game::RunOrRestart(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_TRUE(started.empty());
   EXPECT_FALSE(FileExists(game::LauncherPath(root)));
 
@@ -90,6 +94,7 @@ TEST_F(GameControlTest, RunWithoutGameRootAsksAndLeavesARunningGameAlone) {
   prompter.answers = {IDOK};
   prompter.folders = {root};
   game::RunOrRestart(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_TRUE(prompter.Showed("本功能需要指定一次游戏根目录。"));
   EXPECT_TRUE(prompter.Showed("设置成功。"));
   EXPECT_EQ(ReadFile(game::LauncherPath(root)), LauncherImage());
@@ -102,8 +107,10 @@ TEST_F(GameControlTest, RestartOfferRestartsOnlyOnOk) {
   const std::string text = "读取成功。\r\n请重启游戏以刷新存档。\r\n\r\n按下确认钮将重启。";
   prompter.answers = {IDCANCEL, IDOK};
   game::RestartOffer(mw->game, text);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_TRUE(started.empty());
   game::RestartOffer(mw->game, text);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
   ASSERT_EQ(prompter.messages.size(), 2u);
   for (const auto& m : prompter.messages) {
@@ -116,6 +123,7 @@ TEST_F(GameControlTest, RestartOfferRestartsOnlyOnOk) {
 TEST_F(GameControlTest, PauseStopsTheHeartbeatAndResumeRestartsIt) {
   OpenWithGameRoot();
   game::PauseToggle(mw->game);  // no game: nothing happens
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(mw->game.paused);
   EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
 
@@ -127,7 +135,8 @@ TEST_F(GameControlTest, PauseStopsTheHeartbeatAndResumeRestartsIt) {
   EXPECT_TRUE(Frozen());
 
   // The second press comes from a hotkey's thread.
-  OnWorker([&] { game::PauseToggle(mw->game); });
+  game::PauseToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(mw->game.paused);
   EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
   EXPECT_TRUE(Beating());
@@ -149,7 +158,8 @@ TEST_F(GameControlTest, HideHidesBothWindowsAndSuspendsTheGame) {
   EXPECT_FALSE(IsEnabled(Button(mw::按钮_暂停游戏)));
   EXPECT_TRUE(Frozen());
 
-  OnWorker([&] { game::HideToggle(mw->game); });
+  game::HideToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(mw->game.hidden);
   EXPECT_TRUE(IsWindowVisible(game));
   EXPECT_TRUE(IsWindowVisible(mw->hwnd));
@@ -167,9 +177,11 @@ TEST_F(GameControlTest, ForceCloseEndsTheGameAndTheNextPollClearsTheFlags) {
       game::HideToggle(mw->game);
     else
       game::PauseToggle(mw->game);
+    ASSERT_TRUE(PumpUntilWorkDone());
     ASSERT_TRUE(mw->game.paused || mw->game.hidden);
 
-    OnWorker([&] { game::ForceClose(mw->game); });
+    game::ForceClose(mw->game);
+    EXPECT_TRUE(PumpUntilWorkDone());
     EXPECT_TRUE(Ends(pid));
     Poll();
     EXPECT_FALSE(mw->game.paused);
@@ -180,6 +192,7 @@ TEST_F(GameControlTest, ForceCloseEndsTheGameAndTheNextPollClearsTheFlags) {
     // The main window stays hidden until the hide toggle brings it back alone.
     EXPECT_EQ(IsWindowVisible(mw->hwnd) != 0, !hide);
     game::HideToggle(mw->game);
+    EXPECT_TRUE(PumpUntilWorkDone());
     EXPECT_TRUE(IsWindowVisible(mw->hwnd));
     EXPECT_FALSE(mw->game.hidden);
   }
@@ -197,6 +210,7 @@ TEST_F(GameControlTest, ClosingTheMainWindowResumesAndShowsTheGame) {
       game::HideToggle(mw->game);
     else
       game::PauseToggle(mw->game);
+    ASSERT_TRUE(PumpUntilWorkDone());
     ASSERT_TRUE(Frozen());
 
     CloseMain();
@@ -297,7 +311,7 @@ TEST_F(GameControlTest, GameRootLongerThanThePathLimitStartsTheGame) {
 namespace lk::test {
 namespace {
 
-// A game that cannot start is told why, from the button and from the key's worker, and
+// A game that cannot start is told why, from the button and from the key, and
 // the running game is not ended for a start that cannot happen.
 TEST_F(GameControlTest, RunThatCannotStartSaysWhyAndEndsNothing) {
   OpenWithGameRoot();
@@ -326,9 +340,10 @@ TEST_F(GameControlTest, RunThatCannotStartSaysWhyAndEndsNothing) {
       SCOPED_TRACE(std::string(r.name) + (key ? " (key)" : " (button)"));
       prompter.messages.clear();
       if (key)
-        OnWorker([&] { game::RunOrRestart(mw->game, game::From::Hotkey); });
+        game::RunOrRestart(mw->game, game::From::Hotkey);
       else
         Click(mw::按钮_重启游戏);
+      ASSERT_TRUE(PumpUntilWorkDone());
       ASSERT_EQ(prompter.messages.size(), 1u);
       EXPECT_EQ(prompter.messages[0].text, "无法启动游戏。\r\n" + r.why);
       EXPECT_EQ(prompter.messages[0].title, "错误");

@@ -90,21 +90,6 @@ inline void EndAll(const std::string& exeName) {
   });
 }
 
-// Runs fn on a thread of its own, as a hotkey does, while this (the UI) thread
-// handles the messages it sends.
-inline void OnWorker(const std::function<void()>& fn) {
-  std::atomic<bool> done{false};
-  std::thread t([&] {
-    fn();
-    done = true;
-  });
-  while (!done) {
-    PumpPendingMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  t.join();
-}
-
 class GameControlTest : public AppTest {
  protected:
   void SetUp() override {
@@ -225,7 +210,11 @@ class GameControlTest : public AppTest {
   }
 
   HWND Button(int id) { return mw->Ctl(id); }
-  void Click(int id) { SendMessageW(Button(id), BM_CLICK, 0, 0); }
+  // A click, and what it started carried through to its end.
+  void Click(int id) {
+    SendMessageW(Button(id), BM_CLICK, 0, 0);
+    EXPECT_TRUE(PumpUntilWorkDone());
+  }
   void Poll() { RunTimer(*mw, kStatusTimer); }
 
   std::string Temp(const std::string& name) { return *dir_ / name; }

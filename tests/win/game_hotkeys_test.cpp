@@ -309,69 +309,76 @@ TEST_F(HotkeyTest, APressFiresOnceOnTheWayDownAndNeverUnderAModifier) {
   }
 }
 
-// A prompter whose first message box stays open until the test lets it go.
-class HeldPrompter : public ScriptedPrompter {
+// A prompter that runs something while its first box is open, as a key the poller sees
+// from inside the box's own message loop.
+class PressingPrompter : public ScriptedPrompter {
  public:
-  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<int> open{0};
-  ~HeldPrompter() override { CloseHandle(release); }
+  std::function<void()> duringFirst;
   int Message(const std::string& text, const std::string& title, UINT type) override {
-    if (open++ == 0) WaitForSingleObject(release, kPatienceMs);
+    if (messages.empty() && duringFirst) duringFirst();
     return ScriptedPrompter::Message(text, title, type);
   }
 };
 
-TEST_F(HotkeyTest, ASecondRunKeyDuringARestartStartsNothing) {
+TEST_F(HotkeyTest, ASecondRunKeyDuringTheGameRootQuestionStartsNothing) {
   OpenMain();
   ASSERT_EQ(mw->game.gameRoot, "");
-  HeldPrompter held;
-  held.answers = {IDOK};
-  held.folders = {root};
-  SetPrompter(&held);
-
-  std::atomic<bool> firstDone{false};
-  std::thread first([&] {
-    game::RunHotkeyAction(mw->game, HotkeyAction::RunGame);
-    firstDone = true;
-  });
-  // The first press waits in the game-root question.
-  while (held.open == 0) {
-    PumpPendingMessages();
-    Sleep(5);
-  }
-  OnWorker([&] { game::RunHotkeyAction(mw->game, HotkeyAction::RunGame); });
-  EXPECT_EQ(held.open, 1) << "the second press asked again";
-  SetEvent(held.release);
-  while (!firstDone) {
-    PumpPendingMessages();
-    Sleep(5);
-  }
-  first.join();
+  PressingPrompter pressing;
+  pressing.answers = {IDOK};
+  pressing.folders = {root};
+  pressing.duringFirst = [&] { game::RunHotkeyAction(mw->game, HotkeyAction::RunGame); };
+  SetPrompter(&pressing);
+  game::RunHotkeyAction(mw->game, HotkeyAction::RunGame);
+  ASSERT_TRUE(PumpUntilWorkDone());
   SetPrompter(&prompter);
+  EXPECT_EQ(pressing.messages.size(), 2u) << "the question and its answer, once";
   EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
   EXPECT_FALSE(mw->game.restarting);
+}
+
+// Two quick presses while the first one's worker ends the game and starts the launcher:
+// one game is started and none that is being started is ended.
+TEST_F(HotkeyTest, TwoQuickRunKeysStartOneGame) {
+  OpenWithGameRoot();
+  DWORD running = StartGame();
+  game::RunHotkeyAction(mw->game, HotkeyAction::RunGame);
+  EXPECT_TRUE(mw->game.restarting);
+  game::RunHotkeyAction(mw->game, HotkeyAction::RunGame);
+  ASSERT_TRUE(PumpUntilWorkDone());
+  EXPECT_EQ(started, std::vector<std::string>{game::LauncherPath(root)});
+  EXPECT_TRUE(Ends(running));
+  EXPECT_FALSE(mw->game.restarting);
   // Once it is over, the key works again.
-  OnWorker([&] { game::RunHotkeyAction(mw->game, HotkeyAction::RunGame); });
+  game::RunHotkeyAction(mw->game, HotkeyAction::RunGame);
+  ASSERT_TRUE(PumpUntilWorkDone());
   EXPECT_EQ(started.size(), 2u);
 }
 
-TEST_F(HotkeyTest, WorkAfterTheMainWindowIsGoneIsDropped) {
+// A worker's continuation runs on the UI thread, and never once its window is gone.
+TEST_F(HotkeyTest, ContinuationsRunOnTheUiThreadAndAreDroppedWithTheWindow) {
   OpenMain();
-  bool ran = false;
-  bool answered = false;
-  OnWorker([&] { answered = RunOnUi([&] { ran = true; }); });
-  EXPECT_TRUE(answered);
-  EXPECT_TRUE(ran);
-  CloseMain();
+  const DWORD ui = GetCurrentThreadId();
+  DWORD jobThread = 0, doneThread = 0;
+  ASSERT_TRUE(RunOnWorker([&] { jobThread = GetCurrentThreadId(); }, [&] { doneThread = GetCurrentThreadId(); }));
+  ASSERT_TRUE(PumpUntilWorkDone());
+  EXPECT_NE(jobThread, ui);
+  EXPECT_EQ(doneThread, ui);
 
-  ran = false;
-  std::thread late([&] { answered = RunOnUi([&] { ran = true; }); });
-  late.join();
-  EXPECT_FALSE(answered);
-  EXPECT_FALSE(ran) << "ran on the late thread itself";
-  // The UI thread still runs its own work.
-  EXPECT_TRUE(RunOnUi([&] { ran = true; }));
-  EXPECT_TRUE(ran);
+  // A job still running when the window closes: its continuation is dropped, and so is
+  // what was queued before the window went.
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool ran = false, queuedRan = false;
+  ASSERT_TRUE(RunOnWorker([release] { WaitForSingleObject(release, kPatienceMs); }, [&] { ran = true; }));
+  ASSERT_TRUE(PostToUi([&] { queuedRan = true; }));
+  CloseMain();
+  EXPECT_FALSE(PostToUi([&] { queuedRan = true; }));
+  // Nor does a new window run what belonged to the old one.
+  OpenMain();
+  SetEvent(release);
+  EXPECT_TRUE(PumpUntilWorkDone());
+  CloseHandle(release);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(queuedRan);
 }
 
 TEST_F(HotkeyTest, ExitGuardResumesAndShowsAHiddenGame) {
@@ -381,6 +388,7 @@ TEST_F(HotkeyTest, ExitGuardResumesAndShowsAHiddenGame) {
   HWND game = VisibleWindowOf(pid);
   ASSERT_NE(game, nullptr);
   game::HideToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   ASSERT_TRUE(Frozen());
   ASSERT_FALSE(IsWindowVisible(game));
 

@@ -107,7 +107,8 @@ TEST_F(ScreenshotTest, APictureNeverReplacesAnotherAndAForeignTempFileStays) {
     if (r != 512) WriteFile(shots + "\\2013-5-23 9-7-3@" + std::to_string(r) + ".png", "old");
   WriteFile(shots + "\\temp.pic", "mine");
 
-  OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+  game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+  EXPECT_TRUE(PumpUntilWorkDone());
 
   Image24 img;
   EXPECT_TRUE(game::DecodePng(ReadFile(shots + "\\2013-5-23 9-7-3@512.png"), img));
@@ -117,7 +118,8 @@ TEST_F(ScreenshotTest, APictureNeverReplacesAnotherAndAForeignTempFileStays) {
   EXPECT_EQ(Files().size(), 1001u);
 
   // The second's names are all gone now: nothing is written, nothing replaced.
-  OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+  game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_EQ(Files().size(), 1001u);
   EXPECT_EQ(ReadFile(shots + "\\2013-5-23 9-7-3@0.png"), "old");
 }
@@ -125,15 +127,10 @@ TEST_F(ScreenshotTest, APictureNeverReplacesAnotherAndAForeignTempFileStays) {
 TEST_F(ScreenshotTest, TwoCapturesAtOnceGiveTwoPictures) {
   ASSERT_NE(GameReady(), nullptr);
   SetClock({2013, 5, 23, 9, 7, 3});
-  std::atomic<int> done{0};
-  std::thread a([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); done++; });
-  std::thread b([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); done++; });
-  while (done < 2) {
-    PumpPendingMessages();
-    Sleep(5);
-  }
-  a.join();
-  b.join();
+  // The second press comes while the first one's worker is still at it.
+  game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+  game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+  ASSERT_TRUE(PumpUntilWorkDone());
   auto files = Files();
   ASSERT_EQ(files.size(), 2u);
   for (const auto& f : files) {
@@ -170,7 +167,8 @@ TEST_F(ScreenshotTest, WithoutAFolderItAsksAndTakesNoPicture) {
     prompter.answers = {c.answer};
     prompter.folders = {c.chosen};
 
-    OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+    game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+    EXPECT_TRUE(PumpUntilWorkDone());
 
     std::vector<std::string> shown;
     for (const auto& m : prompter.messages) shown.push_back(m.text);
@@ -199,7 +197,8 @@ TEST_F(ScreenshotTest, NothingHappensWithoutTheGameOrWithTheMasterSwitchOff) {
   StartGame();
   Poll();
   Click(mw::选择框1);
-  OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+  game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_TRUE(Files().empty());
   Click(mw::按钮_游戏截图);  // the button is not guarded
   EXPECT_EQ(Files().size(), 1u);

@@ -141,6 +141,7 @@ TEST_F(GameWindowTest, ClickerTogglesClicksAtTheCursorAndFadesItsNotice) {
   EXPECT_EQ(nr.bottom - nr.top, 41);
 
   game::ClickerToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_TRUE(ClickerOn());
   EXPECT_FALSE(IsEnabled(Button(mw::选择框2)));
   EXPECT_FALSE(IsEnabled(Button(mw::组合框_C)));
@@ -171,6 +172,7 @@ TEST_F(GameWindowTest, ClickerTogglesClicksAtTheCursorAndFadesItsNotice) {
 
   // Stopped on this thread: pumping messages here would let the fade timer run ahead.
   game::ClickerToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(ClickerOn());
   EXPECT_TRUE(IsEnabled(Button(mw::选择框2)));
   EXPECT_TRUE(IsEnabled(Button(mw::组合框_C)));
@@ -185,6 +187,7 @@ TEST_F(GameWindowTest, ClickerTogglesClicksAtTheCursorAndFadesItsNotice) {
 TEST_F(GameWindowTest, ClickerNeedsItsBoxAndTheGameAndStopsWithTheGame) {
   OpenWithGameRoot();
   game::ClickerToggle(mw->game);  // no game
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(ClickerOn());
 
   StartGame();
@@ -193,6 +196,7 @@ TEST_F(GameWindowTest, ClickerNeedsItsBoxAndTheGameAndStopsWithTheGame) {
   EXPECT_EQ(Setting("AutoClick"), "false");
   EXPECT_FALSE(IsEnabled(Button(mw::组合框_C)));
   game::ClickerToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(ClickerOn());
   Click(mw::选择框2);
   EXPECT_EQ(Setting("AutoClick"), "true");
@@ -200,14 +204,17 @@ TEST_F(GameWindowTest, ClickerNeedsItsBoxAndTheGameAndStopsWithTheGame) {
 
   // Force close stops it at once.
   game::ClickerToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   ASSERT_TRUE(ClickerOn());
-  OnWorker([&] { game::ForceClose(mw->game, game::From::Hotkey); });
+  game::ForceClose(mw->game, game::From::Hotkey);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_FALSE(ClickerOn());
   EXPECT_TRUE(IsEnabled(Button(mw::选择框2)));
 
   // A game that ends by itself: the next poll stops it.
   DWORD pid = StartGame();
   game::ClickerToggle(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   ASSERT_TRUE(ClickerOn());
   EndAll(proc::kGameExe);
   EXPECT_TRUE(Ends(pid));

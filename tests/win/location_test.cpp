@@ -506,6 +506,7 @@ TEST_F(LocationTest, AGameRootAtADriveRootIsKeptAndStarts) {
   EXPECT_EQ(Setting("GamePath"), "Q:");
   EXPECT_TRUE(FileExists("Q:\\bin\\Larderkeep_DSLauncher.exe"));
   game::RunOrRestart(mw->game);
+  EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_EQ(started, std::vector<std::string>{"Q:\\bin\\Larderkeep_DSLauncher.exe"});
   Reopen();
   EXPECT_EQ(mw->game.gameRoot, "Q:");

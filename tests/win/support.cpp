@@ -41,6 +41,15 @@ bool ScriptedPrompter::Showed(const std::string& text) const {
   return false;
 }
 
+bool PumpUntilWorkDone() {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+    PumpPendingMessages();
+    if (RunningWorkers() == 0 && PendingUiTasks() == 0) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return false;
+}
+
 TempDir::TempDir(const std::string& hint) {
   static std::atomic<int> counter{0};
   wchar_t tmp[MAX_PATH];

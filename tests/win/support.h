@@ -69,6 +69,11 @@ class AppTest : public ::testing::Test {
   std::vector<std::string> started;  // programs started through the program starter
 };
 
+// Handles this (the UI) thread's messages until every worker has ended and every
+// continuation has run, as the program's own loop would; false when work was still under
+// way after a generous while.
+bool PumpUntilWorkDone();
+
 // Folder of the running test executable (build/win).
 std::string BuildDir();
 
