@@ -401,3 +401,74 @@ TEST_F(GameControlTest, PauseThatCannotSuspendSaysSoAndRecordsNothing) {
 
 }  // namespace
 }  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+// Without a worker thread, each action says so and leaves the game and the record alone.
+TEST_F(GameControlTest, AnActionWithoutAWorkerSaysSoAndChangesNothing) {
+  OpenWithGameRoot();
+  SetSetting("ScreenshotPath", Temp("shots") + "\\");
+  CreateDir(Temp("shots"));
+  DWORD pid = StartGame();
+  Poll();
+  HWND game = VisibleWindowOf(pid);
+  ASSERT_NE(game, nullptr);
+  const std::string busy = "\r\n系统资源不足，请稍后再试。";
+  struct Row {
+    const char* name;
+    int button;
+    std::string said;
+  } rows[] = {
+      {"run", mw::按钮_重启游戏, "无法启动游戏。" + busy},
+      {"pause", mw::按钮_暂停游戏, "无法暂停游戏。" + busy},
+      {"hide", mw::按钮_隐藏游戏, "无法隐藏游戏。" + busy},
+      {"kill", mw::按钮_终止游戏, "无法关闭游戏。" + busy},
+      {"screenshot", mw::按钮_游戏截图, "无法截图。" + busy},
+  };
+  FailWorkerStartsForTests(true);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    prompter.messages.clear();
+    Click(r.button);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, r.said);
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_FALSE(mw->game.restarting);
+    EXPECT_FALSE(mw->game.paused);
+    EXPECT_FALSE(mw->game.hidden);
+    EXPECT_FALSE(mw->game.toggling);
+    EXPECT_TRUE(IsEnabled(Button(mw::按钮_暂停游戏)));
+    EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+    EXPECT_TRUE(IsWindowVisible(mw->hwnd));
+    EXPECT_TRUE(IsWindowVisible(game));
+    EXPECT_TRUE(Alive(pid));
+  }
+  FailWorkerStartsForTests(false);
+  EXPECT_TRUE(started.empty());
+  bool any = false;
+  ForEachFound(W(Temp("shots") + "\\*"), [&](const WIN32_FIND_DATAW&) { return !(any = true); });
+  EXPECT_FALSE(any) << "a picture was taken";
+  EXPECT_TRUE(Beating());
+  // With workers again the same press works.
+  Click(mw::按钮_暂停游戏);
+  EXPECT_TRUE(mw->game.paused);
+}
+
+// Closing while a hide is still on its way: whichever ends first, the game is left running
+// and visible.
+TEST_F(GameControlTest, ClosingWhileAHideIsUnderWayLeavesTheGameRunningAndShown) {
+  OpenWithGameRoot();
+  DWORD pid = StartGame();
+  Poll();
+  HWND game = VisibleWindowOf(pid);
+  ASSERT_NE(game, nullptr);
+  game::HideToggle(mw->game);
+  CloseMain();
+  EXPECT_TRUE(PumpUntilWorkDone());
+  EXPECT_TRUE(Beating());
+  EXPECT_TRUE(IsWindowVisible(game));
+}
+
+}  // namespace
+}  // namespace lk::test

@@ -171,7 +171,11 @@ TEST_F(ScreenshotTest, WithoutAFolderItAsksAndTakesNoPicture) {
     EXPECT_TRUE(PumpUntilWorkDone());
 
     std::vector<std::string> shown;
-    for (const auto& m : prompter.messages) shown.push_back(m.text);
+    for (const auto& m : prompter.messages) {
+      shown.push_back(m.text);
+      // Asked once the capture's worker has looked: by the UI thread, not the worker.
+      EXPECT_EQ(m.thread, GetCurrentThreadId()) << m.text;
+    }
     EXPECT_EQ(shown, c.shown);
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages[0].type & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_OKCANCEL | MB_ICONEXCLAMATION));

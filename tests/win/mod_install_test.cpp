@@ -595,6 +595,21 @@ TEST_F(ModInstallTest, DropsAreInstalledInTurn) {
   EXPECT_EQ(Folders(Mods()), (std::set<std::string>{"First", "Z"}));
 }
 
+// Without a worker thread the drop is refused whole and said; the next drop installs.
+TEST_F(ModInstallTest, NoWorkerRefusesTheDropAndSaysSo) {
+  FailWorkerStartsForTests(true);
+  patches::DropFiles(mw->patches, ModFolder("M"));
+  FailWorkerStartsForTests(false);
+  EXPECT_FALSE(patches::ModInstallBusy(mw->patches));
+  EXPECT_EQ(Label(), "安装失败。");
+  EXPECT_EQ(prompter.LastText(), "无法安装MOD。\r\n系统资源不足，请稍后再试。");
+  EXPECT_FALSE(IsDir(Mods() + "\\M"));
+  EXPECT_FALSE(FileExists(ModSettings()));
+  Drop({ModFolder("M")});
+  EXPECT_EQ(Label(), "安装完毕。");
+  EXPECT_EQ(ReadFile(ModSettings()), Line("M"));
+}
+
 TEST_F(ModInstallTest, EmptyGameRootAsksAndInstallsNothing) {
   static std::string chosen;
   static int asked;

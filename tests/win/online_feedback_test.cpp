@@ -393,5 +393,23 @@ TEST_F(FeedbackTest, SecondPressWhileSendingSendsNothing) {
   DestroyWindow(w);
 }
 
+// Without a worker thread the press says the mail did not go; the button works again
+// afterwards. A window closed while its mail is on its way is left alone by the answer.
+TEST_F(FeedbackTest, NoWorkerSaysNotSentAndClosingWhileSendingIsSafe) {
+  HWND w = Open(false);
+  SetText(Item(w, fw::编辑框1), "no thread");
+  FailWorkerStartsForTests(true);
+  EXPECT_EQ(SendAndWait(w), "发送失败");
+  FailWorkerStartsForTests(false);
+  EXPECT_FALSE(LastMail(address).found);
+  EXPECT_EQ(SendAndWait(w), "发送成功");
+
+  SendMessageW(w, WM_TIMER, online::kFeedbackCaptionTimer, 0);
+  SendMessageW(Item(w, fw::按钮1), BM_CLICK, 0, 0);
+  DestroyWindow(w);
+  EXPECT_TRUE(PumpUntilWorkDone());
+  EXPECT_EQ(mw->online.feedback, nullptr);
+}
+
 }  // namespace
 }  // namespace lk::test

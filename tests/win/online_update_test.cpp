@@ -330,5 +330,18 @@ TEST_F(UpdateCheckTest, SettingsComeFromTheFileBesideTheProgram) {
   EXPECT_EQ(online::Setting("MailPassword"), "");
 }
 
+// Without a worker thread the check ends at once with what a page without an answer
+// shows; nothing goes on the wire and the next click checks as ever.
+TEST_F(UpdateCheckTest, NoWorkerEndsTheCheckAsAFailedPage) {
+  std::string token = OpenWithPage("@1.77@@");
+  FailWorkerStartsForTests(true);
+  ClickAndCheck();
+  FailWorkerStartsForTests(false);
+  EXPECT_EQ(Caption(), "检查失败");
+  EXPECT_TRUE(RecordedRequests(token).empty());
+  ClickAndCheck();
+  EXPECT_EQ(Caption(), "v1.77 / v1.77\r\n已是最新版本");
+}
+
 }  // namespace
 }  // namespace lk::test

@@ -15,7 +15,7 @@
 namespace lk::test {
 
 int ScriptedPrompter::Message(const std::string& text, const std::string& title, UINT type) {
-  messages.push_back({text, title, type});
+  messages.push_back({text, title, type, GetCurrentThreadId()});
   if (answers.empty()) return IDOK;
   int a = answers.front();
   answers.pop_front();

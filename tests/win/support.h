@@ -20,6 +20,7 @@ class ScriptedPrompter : public Prompter {
   struct Shown {
     std::string text, title;
     UINT type;
+    DWORD thread = 0;  // that showed it
   };
   std::vector<Shown> messages;
   std::vector<std::string> folderPrompts;
