@@ -11,8 +11,6 @@ namespace lk {
 namespace {
 
 std::atomic<HWND> g_uiWindow{nullptr};
-// Kept after the window is gone, so late workers are still told apart from the UI thread.
-std::atomic<DWORD> g_uiThread{0};
 
 // The queued functions, by number: the posted message carries only the number, so a
 // message that never arrives (its window went) leaves nothing behind that could run
@@ -67,12 +65,9 @@ void SetUiWindow(HWND hwnd) {
     // What was queued to the window before is never run: its state goes with it.
     dropped.swap(g_tasks);
   }
-  if (hwnd) g_uiThread = GetWindowThreadProcessId(hwnd, nullptr);
   // Freed here, outside the lock: a function's captures may queue more.
   dropped.clear();
 }
-
-bool OnUiThread() { return g_uiThread == 0 || GetCurrentThreadId() == g_uiThread; }
 
 bool PostToUi(std::function<void()> fn) { return PostFor(CurrentGeneration(), std::move(fn)); }
 

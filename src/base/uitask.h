@@ -14,7 +14,6 @@ inline constexpr UINT WM_APP_POSTED_TASK = WM_APP + 3;
 // WM_APP_POSTED_TASK to HandlePostedTask. nullptr once that window is gone: from then on
 // queued functions are dropped, also those of workers that end later.
 void SetUiWindow(HWND hwnd);
-bool OnUiThread();
 
 // Queues fn to run on the UI thread, from any thread, and returns at once. On the UI
 // thread itself fn is queued too (it runs after the current handler). False when fn
