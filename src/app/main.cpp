@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "base/uitask.h"
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   if (!lk::OwnPathUsable()) return 1;
@@ -18,5 +19,10 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     }
     code = (int)msg.wParam;
   }
+  // A worker still under way (a picture being written, a mail on its way) gets a moment
+  // to end; one that does not is ended with the process, before the program's statics
+  // are torn down under it.
+  for (int i = 0; i < 200 && lk::RunningWorkers() > 0; ++i) Sleep(10);
+  if (lk::RunningWorkers() > 0) ExitProcess(code);
   return code;
 }
