@@ -17,6 +17,7 @@
 #include "base/wintext.h"
 #include "game/game.h"
 #include "game/process.h"
+#include "patches/core/one_key_save.h"
 
 namespace lk::test {
 namespace {
@@ -468,6 +469,45 @@ TEST_F(GameControlTest, ClosingWhileAHideIsUnderWayLeavesTheGameRunningAndShown)
   EXPECT_TRUE(PumpUntilWorkDone());
   EXPECT_TRUE(Beating());
   EXPECT_TRUE(IsWindowVisible(game));
+}
+
+// After a slot change of the one-key save the question waits on a worker, so the label
+// keeps moving; the answer's restart runs on the UI thread.
+TEST_F(GameControlTest, SlotChangeAsksOffTheUiThreadAndRestartsOnlyOnOk) {
+  OpenWithGameRoot();
+  const std::string scripts = root + "\\data\\scripts";
+  ASSERT_TRUE(CreateDir(root + "\\data"));
+  ASSERT_TRUE(CreateDir(scripts));
+  WriteFile(scripts + "\\OneKeySave.lua", patches::OneKeySaveScript(5, true));
+  const std::string question(patches::kSlotChangedRestart);
+  struct Row {
+    const char* name;
+    bool game;
+    int answer;
+    size_t asked, starts;
+  } rows[] = {
+      {"no game: no question", false, IDOK, 0, 0},
+      {"Cancel", true, IDCANCEL, 1, 0},
+      {"OK", true, IDOK, 1, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    DWORD pid = r.game ? StartGame() : 0;
+    prompter.messages.clear();
+    prompter.answers = {r.answer};
+    started.clear();
+    RunCommand(*mw, mw::按钮7);
+    RunTimer(*mw, kSlotNoticeGrow);  // the label's first step asks
+    ASSERT_TRUE(PumpUntilWorkDone());
+    ASSERT_EQ(prompter.messages.size(), r.asked);
+    if (r.asked) {
+      EXPECT_EQ(prompter.messages[0].text, question);
+      EXPECT_NE(prompter.messages[0].thread, GetCurrentThreadId());
+    }
+    EXPECT_EQ(started.size(), r.starts);
+    EXPECT_FALSE(mw->game.restarting);
+    if (pid) EndAll(proc::kGameExe);
+  }
 }
 
 }  // namespace
