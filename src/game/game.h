@@ -140,9 +140,19 @@ bool OnTransparencyTimer(Game& g, int id);
 bool OnClickerTimer(Game& g, int id);
 void StopHotkeyPoller(Game& g);
 
-// The launcher in the game's bin folder.
+// The launcher in the game's bin folder. Any thread.
 std::string LauncherPath(const std::string& gameRoot);
+std::string GameExePath(const std::string& gameRoot);  // bin\dontstarve_steam.exe
 bool WriteLauncher(const std::string& gameRoot);
+// The launcher in bin byte for byte the one this program carries, written anew when it is
+// missing or differs; false when bin does not keep it.
+bool PrepareLauncher(const std::string& gameRoot);
 bool RunLauncher(const std::string& gameRoot);
+// The game's program can be opened to run.
+bool GameExeRunnable(const std::string& gameRoot);
+// Starts the game through the launcher when it is ready, else (or when it fails to run)
+// the game's program directly, with bin as its working folder.
+enum class GameStart { ViaLauncher, Direct, Failed };
+GameStart StartGameProgram(const std::string& gameRoot, bool launcherReady);
 
 }  // namespace lk::game

@@ -8,11 +8,13 @@
 #include <cctype>
 
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/ids.h"
 #include "base/prompt.h"
 #include "base/shell.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
+#include "game/core/control_text.h"
 #include "game/game.h"
 #include "game/process.h"
 
@@ -64,7 +66,23 @@ std::string WhyGameCannotStart(const std::string& gameRoot) {
 
 void CannotStart(const std::string& why) { Error("无法启动游戏。\r\n" + why); }
 
-void StartGame(Game& g, const std::string& gameRoot) {
+// Why a process of the game could not be paused, resumed or ended.
+std::string RefusedBecause(DWORD error, const char* plain) {
+  return error == ERROR_ACCESS_DENIED ? kGameElevatedText : plain;
+}
+
+// Neither the launcher nor the game's own program could be started.
+void StartFailed(const std::string& gameRoot, bool launcherReady) {
+  const std::string launcher = LauncherPath(gameRoot), exe = GameExePath(gameRoot);
+  if (StartablePath(launcher).empty() || StartablePath(exe).empty())
+    Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
+  else if (launcherReady)
+    CannotStart("启动器和游戏程序都无法运行:\r\n" + launcher + "\r\n" + exe);
+  else
+    CannotStart("启动器无法写入游戏的bin文件夹，游戏程序也无法运行:\r\n" + exe);
+}
+
+void StartGame(Game& g, const std::string& gameRoot, bool launcherReady) {
   if (!RunOnUi([&] {
         g.paused = false;
         g.transparencyApplied = false;
@@ -72,14 +90,25 @@ void StartGame(Game& g, const std::string& gameRoot) {
         Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
       }))
     return;
-  if (!RunLauncher(gameRoot)) {
-    if (StartablePath(LauncherPath(gameRoot)).empty())
-      Error("游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。");
-    else
-      CannotStart("启动器无法运行:\r\n" + LauncherPath(gameRoot));
-  }
+  if (StartGameProgram(gameRoot, launcherReady) == GameStart::Failed) StartFailed(gameRoot, launcherReady);
   // The next poll captures the new game's window.
   RunOnUi([&] { g.gameSeen = false; });
+}
+
+// Before a running game is ended: how the new one will start. False (and the player is
+// told) when it cannot, so nothing is ended.
+bool PrepareStart(const std::string& root, bool& launcherReady) {
+  if (std::string why = WhyGameCannotStart(root); !why.empty()) {
+    CannotStart(why);
+    return false;
+  }
+  launcherReady = PrepareLauncher(root);
+  // Without the launcher the game's program is started directly; it must be able to run.
+  if (!launcherReady && !GameExeRunnable(root)) {
+    CannotStart("启动器无法写入:\r\n" + LauncherPath(root) + "\r\n游戏程序也无法打开:\r\n" + GameExePath(root));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,26 +153,28 @@ void RunOrRestart(Game& g, From from) {
   });
   if (!go) return;
   bool start = true;
+  bool launcherReady = false;
   if (!root.empty()) {
-    std::string why = WhyGameCannotStart(root);
-    if (!why.empty()) {
-      CannotStart(why);
-      RunOnUi([&] { g.restarting = false; });
-      return;
-    }
-    if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
+    start = PrepareStart(root, launcherReady);
     // Ended and started at once: the new game does not wait for the old one to vanish.
-    if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
+    DWORD error = 0;
+    if (start && proc::Exists(kGameExe) && !proc::EndByName(kGameExe, &error) && error != ERROR_NOT_FOUND) {
+      // Two games at once would fight over the saves: the running one stays alone.
+      Error(error == ERROR_ACCESS_DENIED ? std::string(kGameElevatedText)
+                                         : std::string(kRestartNotEndedText));
+      start = false;
+    }
   } else {
     // Asks for the game root and writes the launcher; a running game is left alone.
     start = EnsureGameRoot(g) && RunOnUi([&] { root = g.gameRoot; }) && !root.empty();
+    if (start) launcherReady = PrepareLauncher(root);
   }
-  if (start) StartGame(g, root);
+  if (start) StartGame(g, root, launcherReady);
   RunOnUi([&] { g.restarting = false; });
 }
 
 void PauseToggle(Game& g, From from) {
-  const char* failure = nullptr;
+  std::string failure;
   RunOnUi([&] {
     // The guard and the toggle in one go: a hide key pressed at the same moment sees
     // the hide button already disabled.
@@ -152,21 +183,25 @@ void PauseToggle(Game& g, From from) {
     if (!pid) return;
     // The record follows what really happened to the game.
     bool resume = g.paused;
-    if (!proc::SuspendOrResume(pid, resume)) {
-      failure = resume ? "无法恢复游戏。" : "无法暂停游戏。";
+    DWORD error = 0;
+    if (!proc::SuspendOrResume(pid, resume, &error)) {
+      failure = RefusedBecause(error, resume ? "无法恢复游戏。" : "无法暂停游戏。");
       return;
     }
     g.paused = !resume;
     Enable(g.ui->Ctl(mw::按钮_隐藏游戏), resume);
   });
-  if (failure) Error(failure);
+  if (!failure.empty()) Error(failure);
 }
 
 void ForceClose(Game& g, From from) {
   bool go = false;
   RunOnUi([&] { go = Allowed(g, from, HotkeyAction::KillGame); });
   if (!go) return;
-  proc::EndByName(kGameExe);
+  DWORD error = 0;
+  // No game to end is no failure; a refusal is said.
+  if (!proc::EndByName(kGameExe, &error) && error != ERROR_NOT_FOUND)
+    Error(RefusedBecause(error, kCannotEndGameText));
   RunOnUi([&] {
     // Clicking into a game that is gone makes no sense: the toggle stops the clicker.
     if (ClickerRunning(g)) ClickerToggle(g);
@@ -174,6 +209,7 @@ void ForceClose(Game& g, From from) {
 }
 
 void HideToggle(Game& g, From from) {
+  bool refused = false;
   RunOnUi([&] {
     if (!Allowed(g, from, HotkeyAction::HideGame)) return;
     DWORD pid = GameProcess(g);
@@ -190,6 +226,15 @@ void HideToggle(Game& g, From from) {
       ShowWindow(g.ui->hwnd, SW_SHOW);
       g.hidden = false;
     } else {
+      // A game with higher rights cannot be suspended: hidden and running it would only
+      // vanish from the player's sight.
+      DWORD error = 0;
+      Handle probe(proc::OpenWithRights(pid, PROCESS_SUSPEND_RESUME, &error));
+      if (!probe && error == ERROR_ACCESS_DENIED) {
+        refused = true;
+        return;
+      }
+      probe.reset();
       Enable(g.ui->Ctl(mw::按钮_暂停游戏), false);
       ShowGameWindow(g, SW_HIDE);
       ShowWindow(g.ui->hwnd, SW_HIDE);
@@ -197,6 +242,7 @@ void HideToggle(Game& g, From from) {
       g.hidden = true;
     }
   });
+  if (refused) Error(kGameElevatedText);
 }
 
 void RestartOffer(Game& g, const std::string& text) {
