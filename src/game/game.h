@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "base/main_surface.h"
@@ -130,6 +131,15 @@ void InstallExitGuard();
 // What the guard runs; the game window hidden by the hide toggle is shown again.
 void RunExitGuard();
 void NoteHiddenGameWindow(HWND window);  // nullptr once it is shown again
+
+// The clicker's tests: what posts the clicks, and the run-time DPI calls (nullptr: the
+// system's own).
+void SetClickPosterForTests(std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> poster);
+struct ClickDpiCalls {
+  UINT(WINAPI* forWindow)(HWND) = nullptr;                              // GetDpiForWindow
+  HRESULT(WINAPI* forMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;  // GetDpiForMonitor
+};
+void SetClickDpiCallsForTests(const ClickDpiCalls* calls);
 
 // Within the subsystem: each part's own commands and timers.
 bool OnHotkeyCommand(Game& g, int id, int notify);
