@@ -256,7 +256,7 @@ bool EncodePicture(const Image24& img, PictureFormat f, std::string& out) {
 
 std::string_view ShutterSound() { return ResourceData(kShutterSoundResource); }
 
-void PlayShutterSound() {
+void PlayShutterSoundNow() {
   // The resource stays mapped for the whole run, as an asynchronous play needs.
   std::string_view wav = ShutterSound();
   if (!wav.empty()) PlaySoundW(reinterpret_cast<LPCWSTR>(wav.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);

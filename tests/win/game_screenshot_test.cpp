@@ -324,3 +324,68 @@ TEST(PictureEncoders, LargePicturesRoundTripAsTrueColour) {
 
 }  // namespace
 }  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+// A picture that cannot be written is said, naming the folder and the likely cause, and
+// the shutter sounds only for a picture that was written.
+TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsSaidAndMakesNoSound) {
+  ASSERT_NE(GameReady(), nullptr);
+  int sounds = 0;
+  game::SetShutterSoundPlayerForTests([&] { ++sounds; });
+  const std::string folder = shots + "\\";
+  auto isTemp = [](const std::string& path) { return path.find(".pic") != std::string::npos; };
+  struct Row {
+    const char* name;
+    std::function<DWORD(const std::string&, bool)> fault;
+    std::string cause;  // "" for a picture that is written
+  } rows[] = {
+      {"written", nullptr, ""},
+      {"folder refuses files", [](const std::string&, bool) -> DWORD { return ERROR_ACCESS_DENIED; },
+       "该文件夹拒绝写入（没有写入权限，或被安全软件阻止）。"},
+      {"drive full at the picture",
+       [&](const std::string& p, bool writing) -> DWORD { return writing && !isTemp(p) ? ERROR_DISK_FULL : 0; },
+       "磁盘空间不足。"},
+      {"drive full at the capture",
+       [&](const std::string& p, bool writing) -> DWORD { return writing && isTemp(p) ? ERROR_HANDLE_DISK_FULL : 0; },
+       "磁盘空间不足。"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (const auto& f : Files()) RemoveFile(shots + "\\" + f);
+    prompter.messages.clear();
+    sounds = 0;
+    game::SetScreenshotFileFaultForTests(r.fault);
+
+    OnWorker([&] { game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot); });
+
+    game::SetScreenshotFileFaultForTests(nullptr);
+    if (r.cause.empty()) {
+      EXPECT_EQ(Files().size(), 1u);
+      EXPECT_EQ(sounds, 1);
+      EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
+      continue;
+    }
+    EXPECT_TRUE(Files().empty()) << "a half-written file was left behind";
+    EXPECT_EQ(sounds, 0);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_EQ(prompter.messages[0].text, "截图无法保存到:\r\n" + folder + "\r\n" + r.cause);
+  }
+
+  // Every name of this second taken, for real.
+  for (const auto& f : Files()) RemoveFile(shots + "\\" + f);
+  SetClock({2013, 5, 23, 9, 7, 3});
+  for (int n = 0; n < 1000; ++n) WriteFile(shots + "\\2013-5-23 9-7-3@" + std::to_string(n) + ".png", "old");
+  prompter.messages.clear();
+  sounds = 0;
+  Click(mw::按钮_游戏截图);
+  EXPECT_EQ(sounds, 0);
+  EXPECT_EQ(Files().size(), 1000u);
+  EXPECT_EQ(prompter.LastText(), "截图无法保存到:\r\n" + folder + "\r\n这一秒可用的截图文件名都已被占用，请稍后再试。");
+  game::SetShutterSoundPlayerForTests(nullptr);
+}
+
+}  // namespace
+}  // namespace lk::test
