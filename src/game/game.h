@@ -37,6 +37,17 @@ struct Game {
   HWND gameWindow = nullptr;
   bool transparencyApplied = false;
 
+  // The game window that transparency made layered, with what it had before: it gets
+  // that back when transparency is switched off and when the program ends.
+  struct {
+    HWND window = nullptr;
+    bool wasLayered = false;
+    bool hadAttributes = false;  // the game's own layered attributes, when it had some
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+  } gameStyle;
+
   // A run-or-restart is under way: another press meanwhile does nothing.
   bool restarting = false;
 
@@ -101,9 +112,12 @@ void SetGameButtonCaptions(Game& g, bool withKeys);
 void ChooseScreenshotFolder(Game& g);
 void OpenScreenshotFolder(Game& g);
 
-// Transparency: the layered-window routine and the game window's opacity.
+// Transparency: the layered-window routine (adds WS_EX_LAYERED, and WS_EX_TRANSPARENT
+// with click-through, to the window's own extended style) and the game window's opacity.
 void SetLayeredAlpha(HWND window, int alpha, bool clickThrough);
-void ApplyGameTransparency(int alpha);
+void ApplyGameTransparency(Game& g, int alpha);
+// Gives the game window back the style and opacity it had before transparency. UI thread.
+void RestoreGameStyle(Game& g);
 
 // Start-up steps.
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game

@@ -273,7 +273,7 @@ void GameStatePoll(Game& g) {
     if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
       // Set even when no window shows yet: a new game or run-or-restart clears it.
       g.transparencyApplied = true;
-      ApplyGameTransparency((int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
+      ApplyGameTransparency(g, (int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
     }
   });
 }
@@ -283,6 +283,8 @@ void ExitStep(Game& g) {
     // Whatever the flags say: the game is never left suspended or invisible.
     if (DWORD pid = proc::IdOf(kGameExe)) proc::SuspendOrResume(pid, true);
     ShowGameWindow(g, SW_SHOW);
+    // Nor see-through once this program is gone.
+    RestoreGameStyle(g);
   });
 }
 
