@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/monitors.h"
 #include "game/picture.h"
 
 namespace lk::test {
@@ -385,6 +386,42 @@ TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsSaidAndMakesNoSound) {
   EXPECT_EQ(Files().size(), 1000u);
   EXPECT_EQ(prompter.LastText(), "截图无法保存到:\r\n" + folder + "\r\n这一秒可用的截图文件名都已被占用，请稍后再试。");
   game::SetShutterSoundPlayerForTests(nullptr);
+}
+
+// The picture is taken from the screen of all monitors: a game outside every monitor the
+// system lists is black, a game on them is itself.
+TEST_F(ScreenshotTest, TheCaptureFollowsTheMonitorLayout) {
+  HWND game = GameReady();
+  ASSERT_NE(game, nullptr);
+  RECT client;
+  GetClientRect(game, &client);
+  POINT origin{0, 0};
+  ClientToScreen(game, &origin);
+  // Near the corner, where no other window lies over the game.
+  auto corner = [&](const Image24& img) {
+    const uint8_t* px = img.bgr.data() + (3 * (size_t)img.width + 3) * 3;
+    return std::vector<int>{px[2], px[1], px[0]};
+  };
+  const ScreenRect elsewhere{-5000, -5000, -3000, -3000};
+  const ScreenRect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // A layout whose only monitor ends two pixels into the game.
+  const ScreenRect cut{origin.x - 2000, 0, origin.x + 2, primary.bottom};
+  struct Row {
+    const char* name;
+    std::vector<ScreenRect> layout;
+    bool gameSeen;
+  } rows[] = {{"the system's monitors", {}, true}, {"a monitor far away", {elsewhere}, false},
+              {"monitors around the game", {elsewhere, primary}, true}, {"cut through the game", {cut}, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SetMonitorLayoutForTests(r.layout);
+    Image24 img;
+    ASSERT_TRUE(game::CaptureClientArea(game, img));
+    SetMonitorLayoutForTests({});
+    EXPECT_EQ(img.width, client.right);
+    EXPECT_EQ(img.height, client.bottom);
+    EXPECT_EQ(corner(img), r.gameSeen ? (std::vector<int>{58, 46, 30}) : (std::vector<int>{0, 0, 0}));
+  }
 }
 
 }  // namespace
