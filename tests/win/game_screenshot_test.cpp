@@ -388,6 +388,25 @@ TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsSaidAndMakesNoSound) {
   game::SetShutterSoundPlayerForTests(nullptr);
 }
 
+// A folder that takes no file, for real: the host's immutable flag.
+TEST_F(ScreenshotTest, AFolderThatTakesNoFileIsSaid) {
+  ASSERT_NE(GameReady(), nullptr);
+  int sounds = 0;
+  game::SetShutterSoundPlayerForTests([&] { ++sounds; });
+  {
+    Immutable frozen(shots);
+    if (!frozen.ok) GTEST_SKIP() << "the host cannot make a folder immutable";
+    Click(mw::按钮_游戏截图);
+  }
+  game::SetShutterSoundPlayerForTests(nullptr);
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(sounds, 0);
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_EQ(prompter.messages[0].text,
+            "截图无法保存到:\r\n" + shots + "\\\r\n该文件夹拒绝写入（没有写入权限，或被安全软件阻止）。");
+}
+
 // The picture is taken from the screen of all monitors: a game outside every monitor the
 // system lists is black, a game on them is itself.
 TEST_F(ScreenshotTest, TheCaptureFollowsTheMonitorLayout) {

@@ -76,6 +76,32 @@ TEST_F(GameControlTest, WhenBinKeepsNoLauncherTheGameRestartsDirectlyFromBin) {
   EXPECT_FALSE(mw->game.restarting);
 }
 
+// The same with a launcher that the host's immutable flag keeps as it is, empty.
+TEST_F(GameControlTest, ALauncherThatCannotBeReplacedIsPassedBy) {
+  OpenWithGameRoot();
+  SetProgramStarterForTests(nullptr);
+  WriteFile(game::LauncherPath(root), "");
+  {
+    Immutable frozen(game::LauncherPath(root));
+    if (!frozen.ok) GTEST_SKIP() << "the host cannot make a file immutable";
+
+    Click(mw::按钮_重启游戏);
+
+    EXPECT_NE(LaunchedGame(), 0u);
+    EXPECT_TRUE(SamePath(FromUtf8(CwdOfLaunchedGame(bin)), W(bin)));
+    EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
+    EXPECT_EQ(ReadFile(game::LauncherPath(root)), "");
+  }
+  // Nothing of the failed write is left in bin.
+  std::vector<std::string> names;
+  ForEachFound(W(bin + "\\*"), [&](const WIN32_FIND_DATAW& fd) {
+    names.push_back(A(fd.cFileName));
+    return true;
+  });
+  for (const std::string& n : names)
+    EXPECT_TRUE(n == "dontstarve_steam.exe" || n == "Larderkeep_DSLauncher.exe" || n.rfind("fake_", 0) == 0) << n;
+}
+
 TEST_F(GameControlTest, ARestartThatCouldStartNothingLeavesTheGameRunning) {
   OpenWithGameRoot();
   DWORD running = StartFake(Temp("elsewhere"), proc::kGameExe);
