@@ -69,8 +69,12 @@ bool WriteAll(HANDLE h, const std::string& path, const std::string& bytes, DWORD
   while (done < bytes.size()) {
     DWORD put = 0;
     DWORD want = (DWORD)std::min<size_t>(bytes.size() - done, 1 << 24);
-    if (!WriteFile(h, bytes.data() + done, want, &put, nullptr) || put != want) {
-      *error = put != want && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
+    if (!WriteFile(h, bytes.data() + done, want, &put, nullptr)) {
+      *error = GetLastError();
+      return false;
+    }
+    if (put != want) {
+      *error = ERROR_DISK_FULL;  // a short write: the drive took what it had room for
       return false;
     }
     done += put;
