@@ -9,6 +9,7 @@
 
 #include "base/core/gbk.h"
 #include "base/dpi.h"
+#include "base/monitors.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/wintext.h"
@@ -37,7 +38,9 @@ void PlaceMainWindow(MainWindow& mw) {
   if (!xy[0].empty()) {
     left = ToInt(xy[0]);
     top = ToInt(xy[1]);
-    if (left < -1000 || top < -1000 || left > sw + 5 || top > sh + 5) {
+    // Near any monitor, not only the primary one: a window left on a second monitor
+    // opens there again, one left on a monitor that is gone opens centred.
+    if (!StartPositionFits(left, top, MonitorRects())) {
       left = sw / 2 - w / 2;
       top = sh / 2 - h / 2;
     }

@@ -61,7 +61,8 @@ std::mutex g_cwdLock;
 // Wine refuses a short (8.3) form as a full path for CreateProcess but resolves the
 // name relative to the current directory: so for a program in a long folder the
 // directory is made current for the call.
-bool StartFromItsFolder(const std::wstring& exe, std::wstring& cmd, STARTUPINFOW& si, PROCESS_INFORMATION& pi) {
+bool StartFromItsFolder(const std::wstring& exe, std::wstring& cmd, const wchar_t* workFolder, STARTUPINFOW& si,
+                        PROCESS_INFORMATION& pi) {
   size_t slash = exe.find_last_of(L'\\');
   if (slash == std::wstring::npos) return false;
   std::wstring folder = exe.substr(0, slash), name = exe.substr(slash + 1);
@@ -69,28 +70,32 @@ bool StartFromItsFolder(const std::wstring& exe, std::wstring& cmd, STARTUPINFOW
   wchar_t old[MAX_PATH + 1] = {};
   DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, old);
   if (!n || n > MAX_PATH || !SetCurrentDirectoryW(folder.c_str())) return false;
-  bool ok = CreateProcessW(name.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  bool ok = CreateProcessW(name.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workFolder, &si, &pi);
   SetCurrentDirectoryW(old);
   return ok;
 }
 }  // namespace
 
-bool StartProgram(const std::string& exePath, unsigned waitIdleMs) {
+bool StartProgram(const std::string& exePath, unsigned waitIdleMs) { return StartProgramIn(exePath, "", waitIdleMs); }
+
+bool StartProgramIn(const std::string& exePath, const std::string& workFolder, unsigned waitIdleMs) {
   if (g_starter) return g_starter(exePath, waitIdleMs);
   std::string startable = StartablePath(exePath);
-  if (startable.empty()) {
+  std::string folder = workFolder.empty() ? "" : StartablePath(workFolder);
+  if (startable.empty() || (!workFolder.empty() && folder.empty())) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  std::wstring exe = W(startable);
+  std::wstring exe = W(startable), cwd = W(folder);
+  const wchar_t* cwdArg = cwd.empty() ? nullptr : cwd.c_str();
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION pi{};
-  bool started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  if (!started && startable != exePath) started = StartFromItsFolder(exe, cmd, si, pi);
+  bool started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, cwdArg, &si, &pi);
+  if (!started && startable != exePath) started = StartFromItsFolder(exe, cmd, cwdArg, si, pi);
   if (!started) return false;
   Handle process(pi.hProcess), thread(pi.hThread);
   if (waitIdleMs) WaitForInputIdle(process.get(), waitIdleMs);

@@ -17,6 +17,8 @@ bool OpenFolder(const std::string& folder);
 // through its short (8.3) form; false when even that does not fit or the start fails.
 // Tests can replace the starter.
 bool StartProgram(const std::string& exePath, unsigned waitIdleMs = 0);
+// The same with workFolder as the new program's current folder ("" = this program's).
+bool StartProgramIn(const std::string& exePath, const std::string& workFolder, unsigned waitIdleMs = 0);
 // Paths longer than the old limit reach the file functions in their \\?\ form.
 std::string LongPathForm(const std::string& path);
 // The path as CreateProcess can take it (under MAX_PATH), or "" when it has no such form.

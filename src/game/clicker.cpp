@@ -2,16 +2,19 @@
 // "鼠标连打中" that fades in and out over the game while it runs.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
 #include "base/dpi.h"
 #include "base/ids.h"
+#include "base/prompt.h"
 #include "base/settings.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
+#include "game/core/control_text.h"
 #include "game/game.h"
 #include "game/process.h"
 
@@ -38,7 +41,57 @@ void OnEnableBox(Game& g) {
   set::Set(kAutoClickKey, AutoClickSetting(on));
 }
 
+std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> g_clickPoster;
+const ClickDpiCalls* g_dpiCallsForTests = nullptr;
+
+// The per-monitor calls exist from Windows 8.1 (monitor) and 10 (window) on; without them
+// clicks go out in physical pixels, as every window then has them.
+const ClickDpiCalls& DpiCalls() {
+  if (g_dpiCallsForTests) return *g_dpiCallsForTests;
+  static const ClickDpiCalls calls = [] {
+    ClickDpiCalls c;
+    if (HMODULE user32 = GetModuleHandleW(L"user32.dll"))
+      c.forWindow = reinterpret_cast<decltype(c.forWindow)>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll"))
+      c.forMonitor = reinterpret_cast<decltype(c.forMonitor)>(
+          reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    return c;
+  }();
+  return calls;
+}
+
+// The cursor's offset from the game's client origin, in the game window's own pixels.
+ClientOffset CursorInGame(HWND game) {
+  POINT cursor, origin{0, 0};
+  GetCursorPos(&cursor);
+  ClientToScreen(game, &origin);
+  int windowDpi = 0, monitorDpi = 0;
+  const ClickDpiCalls& calls = DpiCalls();
+  if (calls.forWindow && calls.forMonitor) {
+    windowDpi = (int)calls.forWindow(game);
+    UINT x = 0, y = 0;
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (SUCCEEDED(calls.forMonitor(MonitorFromWindow(game, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)))
+      monitorDpi = (int)x;
+  }
+  return ToWindowPixels(cursor.x - origin.x, cursor.y - origin.y, windowDpi, monitorDpi);
+}
+
+BOOL PostClick(HWND game, UINT message, WPARAM wp, LPARAM lp) {
+  return g_clickPoster ? g_clickPoster(game, message, wp, lp) : PostMessageW(game, message, wp, lp);
+}
+
+void StopClicker(Game& g) {
+  StartFade(g);
+  g.ui->SetTimerInterval(kAutoClick, 0);
+  Enable(g.ui->Ctl(mw::选择框2), true);
+  Enable(g.ui->Ctl(mw::组合框_C), true);
+}
+
 void ClickTick(Game& g) {
+  // A tick already queued when the clicker stopped sends nothing.
+  if (!ClickerRunning(g)) return;
   // Counted against the clock: a late tick sends what is due, a stalled one drops it.
   int due = DueClicks(g.clicks, NowMs());
   if (!due) return;
@@ -50,12 +103,21 @@ void ClickTick(Game& g) {
     game = proc::FindWindowOf(proc::kGameExe);
   }
   if (!game) return;
-  POINT cursor, origin{0, 0};
-  GetCursorPos(&cursor);
-  ClientToScreen(game, &origin);
-  LPARAM at = (LPARAM)PackClickPosition(cursor.x - origin.x, cursor.y - origin.y);
-  for (int i = 0; i < due; ++i)
-    for (const ClickMessage& m : kClickMessages) PostMessageW(game, m.message, m.wParam, at);
+  ClientOffset at = CursorInGame(game);
+  LPARAM packed = (LPARAM)PackClickPosition(at.x, at.y);
+  for (int i = 0; i < due; ++i) {
+    for (const ClickMessage& m : kClickMessages) {
+      if (PostClick(game, m.message, m.wParam, packed)) continue;
+      // Refused (a game with higher rights, a full queue): clicking on would only fail
+      // twenty times a second. Stopped first, so the message is said once.
+      DWORD error = GetLastError();
+      StopClicker(g);
+      std::string text = kClicksRefusedText;
+      if (error == ERROR_ACCESS_DENIED) text += std::string("\r\n") + kGameElevatedText;
+      Error(text);
+      return;
+    }
+  }
 }
 
 // Whether the foreground window belongs to the game. Asked again only when another window
@@ -160,10 +222,7 @@ void ApplyClickToggle(Game& g, bool gameExists) {
       Enable(g.ui->Ctl(mw::组合框_C), false);
       return;
     case ClickToggle::Stop:
-      StartFade(g);
-      g.ui->SetTimerInterval(kAutoClick, 0);
-      Enable(g.ui->Ctl(mw::选择框2), true);
-      Enable(g.ui->Ctl(mw::组合框_C), true);
+      StopClicker(g);
       return;
   }
 }
@@ -201,6 +260,11 @@ void CreateIndicatorAtStart(Game& g) {
   // Its 1 ms placement tick comes at the system's 10 ms minimum, the poller's period.
   StartInStepWithPoller(g, g.indicator, kPlaceTimer, kNoticePlacePeriodMs);
 }
+
+void SetClickPosterForTests(std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> poster) {
+  g_clickPoster = std::move(poster);
+}
+void SetClickDpiCallsForTests(const ClickDpiCalls* calls) { g_dpiCallsForTests = calls; }
 
 void AutoClickSwitchAtStart(Game& g) {
   if (AutoClickOnAtStart(set::Get(kAutoClickKey))) return;

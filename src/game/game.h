@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,17 @@ struct Game {
   bool gameSeen = false;
   HWND gameWindow = nullptr;
   bool transparencyApplied = false;
+
+  // The game window that transparency made layered, with what it had before: it gets
+  // that back when transparency is switched off and when the program ends.
+  struct {
+    HWND window = nullptr;
+    bool wasLayered = false;
+    bool hadAttributes = false;  // the game's own layered attributes, when it had some
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+  } gameStyle;
 
   // A run-or-restart is under way: another press meanwhile does nothing.
   bool restarting = false;
@@ -115,9 +127,12 @@ void SetGameButtonCaptions(Game& g, bool withKeys);
 void ChooseScreenshotFolder(Game& g);
 void OpenScreenshotFolder(Game& g);
 
-// Transparency: the layered-window routine and the game window's opacity.
+// Transparency: the layered-window routine (adds WS_EX_LAYERED, and WS_EX_TRANSPARENT
+// with click-through, to the window's own extended style) and the game window's opacity.
 void SetLayeredAlpha(HWND window, int alpha, bool clickThrough);
-void ApplyGameTransparency(int alpha);
+void ApplyGameTransparency(Game& g, int alpha);
+// Gives the game window back the style and opacity it had before transparency. UI thread.
+void RestoreGameStyle(Game& g);
 
 // Start-up steps.
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game
@@ -146,6 +161,15 @@ void InstallExitGuard();
 void RunExitGuard();
 void NoteHiddenGameWindow(HWND window);  // nullptr once it is shown again
 
+// The clicker's tests: what posts the clicks, and the run-time DPI calls (nullptr: the
+// system's own).
+void SetClickPosterForTests(std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> poster);
+struct ClickDpiCalls {
+  UINT(WINAPI* forWindow)(HWND) = nullptr;                              // GetDpiForWindow
+  HRESULT(WINAPI* forMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;  // GetDpiForMonitor
+};
+void SetClickDpiCallsForTests(const ClickDpiCalls* calls);
+
 // Within the subsystem: each part's own commands and timers.
 bool OnHotkeyCommand(Game& g, int id, int notify);
 bool OnScreenshotCommand(Game& g, int id, int notify);
@@ -155,9 +179,19 @@ bool OnTransparencyTimer(Game& g, int id);
 bool OnClickerTimer(Game& g, int id);
 void StopHotkeyPoller(Game& g);
 
-// The launcher in the game's bin folder.
+// The launcher in the game's bin folder. Any thread.
 std::string LauncherPath(const std::string& gameRoot);
+std::string GameExePath(const std::string& gameRoot);  // bin\dontstarve_steam.exe
 bool WriteLauncher(const std::string& gameRoot);
+// The launcher in bin byte for byte the one this program carries, written anew when it is
+// missing or differs; false when bin does not keep it.
+bool PrepareLauncher(const std::string& gameRoot);
 bool RunLauncher(const std::string& gameRoot);
+// The game's program can be opened to run.
+bool GameExeRunnable(const std::string& gameRoot);
+// Starts the game through the launcher when it is ready, else (or when it fails to run)
+// the game's program directly, with bin as its working folder.
+enum class GameStart { ViaLauncher, Direct, Failed };
+GameStart StartGameProgram(const std::string& gameRoot, bool launcherReady);
 
 }  // namespace lk::game

@@ -9,11 +9,13 @@
 #include <cctype>
 
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/ids.h"
 #include "base/prompt.h"
 #include "base/shell.h"
 #include "base/uitask.h"
 #include "base/winbuild.h"
+#include "game/core/control_text.h"
 #include "game/game.h"
 #include "game/process.h"
 
@@ -61,6 +63,11 @@ void CannotStart(const std::string& why) { Error("无法启动游戏。\r\n" + w
 constexpr char kBusyLine[] = "系统资源不足，请稍后再试。";
 const std::string kBusySystem = std::string("\r\n") + kBusyLine;
 
+// Why a process of the game could not be paused, resumed or ended.
+std::string RefusedBecause(DWORD error, const char* plain) {
+  return error == ERROR_ACCESS_DENIED ? kGameElevatedText : plain;
+}
+
 // The game's process from the window captured by the poll, else by its name. Worker.
 DWORD ProcessOf(HWND gameWindow) {
   DWORD pid = 0;
@@ -74,27 +81,42 @@ struct RunOutcome {
   std::string error;       // said after the record is reset
 };
 
-// Worker: ends the running game (when asked) and starts the launcher, which waits up to a
-// second for the launcher to settle.
+// Neither the launcher nor the game's own program could be started.
+std::string StartFailedText(const std::string& gameRoot, bool launcherReady) {
+  const std::string launcher = LauncherPath(gameRoot), exe = GameExePath(gameRoot);
+  if (StartablePath(launcher).empty() || StartablePath(exe).empty())
+    return "游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。";
+  if (launcherReady) return "无法启动游戏。\r\n启动器和游戏程序都无法运行:\r\n" + launcher + "\r\n" + exe;
+  return "无法启动游戏。\r\n启动器无法写入游戏的bin文件夹，游戏程序也无法运行:\r\n" + exe;
+}
+
+// Worker: makes sure the game can start again before a running one is ended (the
+// launcher checked and written, else the game's own program must be able to run), ends
+// it, and starts the launcher (which waits up to a second for it to settle) or the game.
 RunOutcome StartGameJob(const std::string& root, bool endRunning) {
   RunOutcome out;
+  if (std::string why = WhyGameCannotStart(root); !why.empty()) {
+    out.error = "无法启动游戏。\r\n" + why;
+    return out;
+  }
+  bool launcherReady = PrepareLauncher(root);
   if (endRunning) {
-    std::string why = WhyGameCannotStart(root);
-    if (!why.empty()) {
-      out.error = "无法启动游戏。\r\n" + why;
+    // Without the launcher the game's program is started directly; it must be able to run.
+    if (!launcherReady && !GameExeRunnable(root)) {
+      out.error = "无法启动游戏。\r\n启动器无法写入:\r\n" + LauncherPath(root) + "\r\n游戏程序也无法打开:\r\n" +
+                  GameExePath(root);
       return out;
     }
-    if (!FileExists(LongPathForm(LauncherPath(root)))) WriteLauncher(root);
     // Ended and started at once: the new game does not wait for the old one to vanish.
-    if (proc::Exists(kGameExe)) proc::EndByName(kGameExe);
+    DWORD error = 0;
+    if (proc::Exists(kGameExe) && !proc::EndByName(kGameExe, &error) && error != ERROR_NOT_FOUND) {
+      // Two games at once would fight over the saves: the running one stays alone.
+      out.error = error == ERROR_ACCESS_DENIED ? std::string(kGameElevatedText) : std::string(kRestartNotEndedText);
+      return out;
+    }
   }
   out.launching = true;
-  if (!RunLauncher(root)) {
-    if (StartablePath(LauncherPath(root)).empty())
-      out.error = "游戏目录的路径太长，无法启动游戏。\r\n请把游戏移到路径较短的文件夹。";
-    else
-      out.error = "无法启动游戏。\r\n启动器无法运行:\r\n" + LauncherPath(root);
-  }
+  if (StartGameProgram(root, launcherReady) == GameStart::Failed) out.error = StartFailedText(root, launcherReady);
   return out;
 }
 
@@ -113,8 +135,9 @@ void FinishRun(Game& g, const RunOutcome& out) {
 
 // What a pause or hide worker found and did.
 struct ToggleOutcome {
-  bool game = false;  // a game process was there
-  bool done = false;  // the suspend or resume took
+  bool game = false;     // a game process was there
+  bool done = false;     // the suspend or resume took
+  DWORD error = 0;       // why it did not
 };
 
 // Worker: the game's side of the pause toggle. Nothing is done once the program closes:
@@ -125,7 +148,7 @@ ToggleOutcome PauseJob(const std::shared_ptr<GameGate>& gate, HWND gameWindow, b
   if (!pid) return out;
   out.game = true;
   std::lock_guard<std::mutex> hold(gate->lock);
-  if (!gate->closing) out.done = proc::SuspendOrResume(pid, resume);
+  if (!gate->closing) out.done = proc::SuspendOrResume(pid, resume, &out.error);
   return out;
 }
 
@@ -139,6 +162,12 @@ ToggleOutcome HideJob(const std::shared_ptr<GameGate>& gate, HWND gameWindow, bo
   std::lock_guard<std::mutex> hold(gate->lock);
   if (gate->closing) return out;
   if (hide) {
+    // A game with higher rights cannot be suspended: hidden and running it would only
+    // vanish from the player's sight.
+    Handle probe(proc::OpenWithRights(pid, PROCESS_SUSPEND_RESUME, &out.error));
+    if (!probe && out.error == ERROR_ACCESS_DENIED) return out;
+    probe.reset();
+    out.error = 0;
     if (gameWindow) {
       ShowWindow(gameWindow, SW_HIDE);
       NoteHiddenGameWindow(gameWindow);
@@ -159,7 +188,7 @@ void NextToggle(Game& g);
 
 void FinishPause(Game& g, bool resume, const ToggleOutcome& out) {
   if (out.game && !out.done) {
-    Error(resume ? "无法恢复游戏。" : "无法暂停游戏。");
+    Error(RefusedBecause(out.error, resume ? "无法恢复游戏。" : "无法暂停游戏。"));
   } else if (out.done) {
     // The record follows what really happened to the game.
     g.paused = !resume;
@@ -177,6 +206,8 @@ void FinishHide(Game& g, bool hide, const ToggleOutcome& out) {
     Enable(g.ui->Ctl(mw::按钮_暂停游戏), !hide);
     ShowWindow(g.ui->hwnd, hide ? SW_HIDE : SW_SHOW);
     g.hidden = hide;
+  } else if (out.error == ERROR_ACCESS_DENIED) {
+    Error(kGameElevatedText);
   }
   g.toggling = false;
   NextToggle(g);
@@ -272,8 +303,13 @@ void HideToggle(Game& g, From from) { QueueToggle(g, HotkeyAction::HideGame, fro
 void ForceClose(Game& g, From from) {
   if (!Allowed(g, from, HotkeyAction::KillGame)) return;
   Game* gp = &g;
-  bool started = RunOnWorker([] { proc::EndByName(kGameExe); },
-                             [gp] {
+  auto error = std::make_shared<DWORD>(0);
+  auto ended = std::make_shared<bool>(true);
+  bool started = RunOnWorker([error, ended] { *ended = proc::EndByName(kGameExe, error.get()); },
+                             [gp, error, ended] {
+                               // No game to end is no failure; a refusal is said.
+                               if (!*ended && *error != ERROR_NOT_FOUND)
+                                 Error(RefusedBecause(*error, kCannotEndGameText));
                                // Clicking into a game that is gone makes no sense.
                                if (ClickerRunning(*gp)) ClickerToggle(*gp);
                              });
@@ -307,7 +343,7 @@ void GameStatePoll(Game& g) {
   if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
     // Set even when no window shows yet: a new game or run-or-restart clears it.
     g.transparencyApplied = true;
-    ApplyGameTransparency((int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
+    ApplyGameTransparency(g, (int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
   }
 }
 
@@ -318,6 +354,8 @@ void ExitStep(Game& g) {
   // Whatever the flags say: the game is never left suspended or invisible.
   if (DWORD pid = proc::IdOf(kGameExe)) proc::SuspendOrResume(pid, true);
   ShowGameWindow(g, SW_SHOW);
+  // Nor see-through once this program is gone.
+  RestoreGameStyle(g);
 }
 
 }  // namespace lk::game

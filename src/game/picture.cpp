@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "base/handles.h"
+#include "base/monitors.h"
 #include "base/resources.h"
 
 namespace lk::game {
@@ -66,9 +67,10 @@ bool CaptureClientArea(HWND window, Image24& out) {
   ClientToScreen(window, &origin);
   ScreenDc screen;
   if (!screen.dc) return false;
-  // The primary screen as the current display mode has it.
-  CropPlan plan = PlanClientCrop(origin.x, origin.y, w, h, GetDeviceCaps(screen.dc, HORZRES),
-                                 GetDeviceCaps(screen.dc, VERTRES));
+  // The screen's device context spans every monitor, in virtual-screen coordinates: a
+  // game on a monitor left of or above the primary one lies at negative positions.
+  const ScreenRect vs = VirtualScreen();
+  CropPlan plan = PlanClientCrop(origin.x, origin.y, w, h, vs.Width(), vs.Height(), vs.left, vs.top);
   if (plan.Empty()) return false;
 
   // 32 bits per pixel, top-down: the screen's colours are kept whole (16 bits would not).
@@ -256,7 +258,7 @@ bool EncodePicture(const Image24& img, PictureFormat f, std::string& out) {
 
 std::string_view ShutterSound() { return ResourceData(kShutterSoundResource); }
 
-void PlayShutterSound() {
+void PlayShutterSoundNow() {
   // The resource stays mapped for the whole run, as an asynchronous play needs.
   std::string_view wav = ShutterSound();
   if (!wav.empty()) PlaySoundW(reinterpret_cast<LPCWSTR>(wav.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);

@@ -2,6 +2,7 @@
 // Taking the game's client area off the screen and writing it as PNG, BMP or JPEG.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "game/core/screenshot.h"
@@ -25,6 +26,16 @@ bool DecodeJpeg(const std::string& file, Image24& out);
 // The screenshot sound: a RIFF/WAVE image carried by the program, played from memory
 // without waiting. Empty when the program carries none.
 std::string_view ShutterSound();
-void PlayShutterSound();
+void PlayShutterSound();     // the test player when one is set
+void PlayShutterSoundNow();  // the sound itself
+
+// The screenshot's files: a temporary BMP of the capture in the folder, then the picture
+// under a new name. Any thread.
+enum class ShotResult { Written, NoFormat, Refused, DiskFull, NamesTaken, Failed };
+ShotResult WriteScreenshot(const std::string& folder, PictureFormat format, const Image24& shot);
+// Tests: a non-zero answer makes creating (writing false) or writing a screenshot file
+// fail with that error; and what plays the shutter sound.
+void SetScreenshotFileFaultForTests(std::function<DWORD(const std::string& path, bool writing)> fault);
+void SetShutterSoundPlayerForTests(std::function<void()> player);
 
 }  // namespace lk::game

@@ -103,18 +103,44 @@ HWND FindWindowOf(const std::string& exeName) {
   return ctx.found;
 }
 
-bool SuspendOrResume(DWORD pid, bool resume) {
+namespace {
+std::function<DWORD(DWORD, DWORD)> g_openFailure;
+
+void Note(DWORD* error, DWORD value) {
+  if (error) *error = value;
+}
+}  // namespace
+
+HANDLE OpenWithRights(DWORD pid, DWORD rights, DWORD* error) {
+  if (g_openFailure) {
+    if (DWORD e = g_openFailure(pid, rights)) {
+      Note(error, e);
+      return nullptr;
+    }
+  }
+  HANDLE h = OpenProcess(rights, FALSE, pid);
+  if (!h) Note(error, GetLastError());
+  return h;
+}
+
+void SetOpenProcessFailureForTests(std::function<DWORD(DWORD, DWORD)> failure) { g_openFailure = std::move(failure); }
+
+bool SuspendOrResume(DWORD pid, bool resume, DWORD* error) {
+  Note(error, ERROR_GEN_FAILURE);
   using NtFn = LONG(NTAPI*)(HANDLE);
   HMODULE ntdll = GetModuleHandleW(L"NTDLL.DLL");
   if (!ntdll) return false;
   auto fn = reinterpret_cast<NtFn>(
       reinterpret_cast<void*>(GetProcAddress(ntdll, resume ? "ZwResumeProcess" : "ZwSuspendProcess")));
   if (!fn) return false;
-  Handle h(OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid));
-  return h && fn(h.get()) == 0;
+  Handle h(OpenWithRights(pid, PROCESS_SUSPEND_RESUME, error));
+  if (!h) return false;
+  if (fn(h.get()) != 0) return false;
+  Note(error, ERROR_SUCCESS);
+  return true;
 }
 
-bool EndByName(const std::string& exeName) {
+bool EndByName(const std::string& exeName, DWORD* error) {
   DWORD pid = 0;
   if (HWND titled = FindWindowW(nullptr, W(exeName).c_str())) {
     DWORD owner = 0;
@@ -123,9 +149,18 @@ bool EndByName(const std::string& exeName) {
     if (owner && EqualsNoCase(ExeNameOf(owner), exeName)) pid = owner;
   }
   if (!pid) pid = IdOf(exeName);
-  if (!pid) return false;
-  Handle h(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-  return h && TerminateProcess(h.get(), 0) != 0;
+  if (!pid) {
+    Note(error, ERROR_NOT_FOUND);
+    return false;
+  }
+  Handle h(OpenWithRights(pid, PROCESS_TERMINATE, error));
+  if (!h) return false;
+  if (!TerminateProcess(h.get(), 0)) {
+    Note(error, GetLastError());
+    return false;
+  }
+  Note(error, ERROR_SUCCESS);
+  return true;
 }
 
 }  // namespace lk::proc

@@ -57,8 +57,11 @@ void OnTransparencyBox(Game& g) {
   bool on = IsChecked(g.ui->Ctl(mw::选择框3));
   set::Set(kGameHyalinizeKey, TransparencySetting(on));
   if (!proc::Exists(proc::kGameExe)) return;  // the poll applies it once the game runs
-  // Unchecked: fully opaque, the window stays layered.
-  ApplyGameTransparency(GameAlphaToApply(on, SliderPosition(g)));
+  // Unchecked: the game window gets its own style back, opaque.
+  if (on)
+    ApplyGameTransparency(g, GameAlphaToApply(on, SliderPosition(g)));
+  else
+    RestoreGameStyle(g);
   g.transparencyApplied = on;
 }
 
@@ -66,14 +69,41 @@ void OnTransparencyBox(Game& g) {
 
 void SetLayeredAlpha(HWND window, int alpha, bool clickThrough) {
   if (!window) return;
-  LONG_PTR ex = WS_EX_LAYERED;
-  if (clickThrough) ex |= GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_TRANSPARENT;
+  // Added to the window's own style: dropping the others would change how it behaves.
+  LONG_PTR ex = GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_LAYERED;
+  if (clickThrough) ex |= WS_EX_TRANSPARENT;
   SetWindowLongPtrW(window, GWL_EXSTYLE, ex);
   SetLayeredWindowAttributes(window, 0, (BYTE)alpha, LWA_ALPHA);
 }
 
-void ApplyGameTransparency(int alpha) {
-  SetLayeredAlpha(proc::FindWindowOf(proc::kGameExe), alpha, false);
+void ApplyGameTransparency(Game& g, int alpha) {
+  HWND w = proc::FindWindowOf(proc::kGameExe);
+  if (!w) return;
+  auto& saved = g.gameStyle;
+  if (saved.window != w) {
+    // A new game window: what it has now is what it gets back.
+    saved = {};
+    saved.window = w;
+    saved.wasLayered = (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    if (saved.wasLayered)
+      saved.hadAttributes = GetLayeredWindowAttributes(w, &saved.key, &saved.alpha, &saved.flags) != 0;
+  }
+  SetLayeredAlpha(w, alpha, false);
+}
+
+void RestoreGameStyle(Game& g) {
+  auto saved = g.gameStyle;
+  g.gameStyle = {};
+  HWND w = saved.window;
+  if (!w || !IsWindow(w)) return;
+  if (saved.wasLayered) {
+    if (saved.hadAttributes) SetLayeredWindowAttributes(w, saved.key, saved.alpha, saved.flags);
+    return;
+  }
+  // Only the bit transparency added is taken away; what the game changed since stays.
+  SetWindowLongPtrW(w, GWL_EXSTYLE, GetWindowLongPtrW(w, GWL_EXSTYLE) & ~(LONG_PTR)WS_EX_LAYERED);
+  // The window repaints itself whole once it is no longer layered.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool OnTransparencyCommand(Game& g, int id, int notify) {
@@ -95,7 +125,7 @@ bool OnTransparencyTimer(Game& g, int id) {
 void OnScroll(Game& g, HWND control) {
   if (control != g.ui->Ctl(mw::滑块条1)) return;
   if (IsChecked(g.ui->Ctl(mw::选择框3)) && proc::Exists(proc::kGameExe))
-    ApplyGameTransparency(SliderPosition(g));
+    ApplyGameTransparency(g, SliderPosition(g));
 }
 
 void PlacePanelAtStart(Game& g) { MovePanelBy(g, kPanelAwayLeft - PanelLeft(g)); }

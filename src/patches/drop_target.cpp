@@ -8,7 +8,10 @@
 #include <string>
 
 #include "base/com_object.h"
+#include "base/core/textconv.h"
+#include "base/elevation.h"
 #include "base/wintext.h"
+#include "patches/core/mod_install.h"
 
 namespace lk::patches {
 
@@ -87,6 +90,10 @@ void DropTargetAtStart(Patches& p) {
     p.拖放对象1 = area;
   else
     area->Release();
+  // Explorer's drops never reach a program of higher rights: the label says so rather
+  // than invite a drop that cannot come.
+  p.shellDropsRefused = ShellDropsRefused();
+  if (p.shellDropsRefused) SetText(p.ui->Ctl(mw::标签8), ShowText(std::string(kDropRefusedPrompt)));
 }
 
 void RevokeDropTarget(Patches& p) {

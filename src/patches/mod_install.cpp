@@ -169,7 +169,7 @@ void StopModInstalls(Patches& p) {
 
 void DropCaptionResetTick(Patches& p) {
   // A drop still being installed shows that rather than the prompt.
-  SetLabel(p, ModInstallBusy(p) ? kDropWorking : kDropPrompt);
+  SetLabel(p, ModInstallBusy(p) ? kDropWorking : p.shellDropsRefused ? kDropRefusedPrompt : kDropPrompt);
   p.ui->SetTimerInterval(kDropCaptionReset, 0);
 }
 

@@ -22,6 +22,7 @@ struct Patches {
   std::string rarPath;         // WinRAR's rar.exe, empty when it was not found
   std::string modsTemp;        // data folder + mods_tmp, where archives are unpacked
   IDropTarget* 拖放对象1 = nullptr;  // registered on the main window for "MOD自动安装"
+  bool shellDropsRefused = false;     // the drop label says why nothing can be dropped
   std::shared_ptr<ModInstaller> installer;  // made at the first drop
 };
 

@@ -365,7 +365,8 @@ TEST_F(HotkeyE2E, TransparencyBoxAndPanel) {
   Click(box);
   EXPECT_TRUE(WaitFor([&] { return AlphaOf(game) == 150; })) << AlphaOf(game);
   Click(box);
-  EXPECT_TRUE(WaitFor([&] { return AlphaOf(game) == 255; })) << AlphaOf(game);
+  // Off: the game window is no longer layered, as before.
+  EXPECT_TRUE(WaitFor([&] { return AlphaOf(game) == -1; })) << AlphaOf(game);
 
   auto left = [&] {
     RECT r;

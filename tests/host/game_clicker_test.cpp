@@ -188,6 +188,26 @@ TEST(IndicatorPlacement, ShownOnlyOverTheGameByItsExactName) {
     EXPECT_FALSE(IndicatorShownFor(name)) << name;
 }
 
+TEST(ClickPosition, ScaledFromTheMonitorsPixelsToTheGameWindows) {
+  struct Case {
+    int dx, dy, windowDpi, monitorDpi, x, y;
+  } cases[] = {
+      {60, 30, 96, 144, 40, 20},     // not DPI-aware at 150 %
+      {61, 31, 96, 144, 41, 21},     // 40.67, 20.67: the nearest pixel
+      {-61, -31, 96, 144, -41, -21}, // left of and above the client area alike
+      {100, 50, 96, 120, 80, 40},    // 125 %
+      {100, 51, 96, 192, 50, 26},    // 200 %: 25.5 goes away from zero
+      {100, 50, 144, 144, 100, 50},  // a DPI-aware game: its pixels are ours
+      {100, 50, 0, 144, 100, 50},    // Windows 7: nothing to ask
+      {100, 50, 96, 0, 100, 50},
+  };
+  for (const Case& c : cases) {
+    ClientOffset p = ToWindowPixels(c.dx, c.dy, c.windowDpi, c.monitorDpi);
+    EXPECT_EQ(p.x, c.x) << c.dx << " at " << c.windowDpi << "/" << c.monitorDpi;
+    EXPECT_EQ(p.y, c.y) << c.dy << " at " << c.windowDpi << "/" << c.monitorDpi;
+  }
+}
+
 TEST(AutoClickSetting, OnlyFalseTurnsItOff) {
   EXPECT_TRUE(AutoClickOnAtStart(""));
   EXPECT_TRUE(AutoClickOnAtStart("true"));

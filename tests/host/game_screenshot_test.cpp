@@ -190,6 +190,36 @@ TEST(ClientCrop, CutAtTheClientOriginAndClippedToTheScreen) {
   EXPECT_TRUE(PlanClientCrop(10, 10, 640, -1, 1024, 768).Empty());
 }
 
+TEST(ClientCrop, TakesTheVirtualScreenOfAllMonitors) {
+  // A monitor of 1920 x 1080 left of a primary one of 1024 x 768, tops aligned.
+  const int vx = -1920, vy = 0, vw = 1920 + 1024, vh = 1080;
+  struct Case {
+    const char* name;
+    int ox, oy;
+    int srcX, srcY, dstX, dstY, copyWidth, copyHeight;
+  } cases[] = {
+      {"wholly on the left monitor", -1500, 100, -1500, 100, 0, 0, 640, 480},
+      {"across both", -300, 50, -300, 50, 0, 0, 640, 480},
+      {"hanging off the left edge", -2000, 700, -1920, 700, 80, 0, 560, 380},
+      {"below the primary, on the taller left monitor", -700, 800, -700, 800, 0, 0, 640, 280},
+  };
+  for (const Case& c : cases) {
+    CropPlan p = PlanClientCrop(c.ox, c.oy, 640, 480, vw, vh, vx, vy);
+    EXPECT_EQ(p.width, 640) << c.name;
+    EXPECT_EQ(p.height, 480) << c.name;
+    EXPECT_EQ(p.srcX, c.srcX) << c.name;
+    EXPECT_EQ(p.srcY, c.srcY) << c.name;
+    EXPECT_EQ(p.dstX, c.dstX) << c.name;
+    EXPECT_EQ(p.dstY, c.dstY) << c.name;
+    EXPECT_EQ(p.copyWidth, c.copyWidth) << c.name;
+    EXPECT_EQ(p.copyHeight, c.copyHeight) << c.name;
+  }
+  // Off every monitor: a black picture of the right size.
+  CropPlan off = PlanClientCrop(-3000, 100, 640, 480, vw, vh, vx, vy);
+  EXPECT_FALSE(off.Empty());
+  EXPECT_EQ(off.copyWidth, 0);
+}
+
 Image24 Pattern(int w, int h) {
   Image24 img;
   img.width = w;

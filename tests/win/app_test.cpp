@@ -14,6 +14,7 @@
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
 #include "base/fileops.h"
+#include "base/monitors.h"
 #include "base/settings.h"
 #include "base/shell.h"
 #include "base/uitask.h"
@@ -183,6 +184,37 @@ TEST_F(MainWindowTest, StartsCentredWhenTheStoredPlaceIsFarOffScreen) {
     EXPECT_EQ(r.top, c.top) << c.x << "," << c.y;
     CloseMain();
   }
+}
+
+TEST_F(MainWindowTest, AStoredPlaceOnAnotherMonitorIsKeptWhileThatMonitorIsThere) {
+  set::PrepareDataFolder();
+  SetSetting("GameVersion", "11+");
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  int cx = sw / 2 - 302 / 2, cy = sh / 2 - 364 / 2;
+  const ScreenRect primary{0, 0, sw, sh};
+  const ScreenRect leftOfIt{-1920, 0, 0, 1080}, rightOfIt{sw, 0, sw + 1280, 1024};
+  struct {
+    const char* name;
+    std::vector<ScreenRect> layout;
+    int x, y, left, top;
+  } cases[] = {
+      {"left monitor", {primary, leftOfIt}, -1500, 100, -1500, 100},
+      {"left monitor gone", {primary}, -1500, 100, cx, cy},
+      {"right monitor", {primary, rightOfIt}, sw + 300, 600, sw + 300, 600},
+      {"right monitor gone", {primary}, sw + 300, 600, cx, cy},
+  };
+  for (auto& c : cases) {
+    SetMonitorLayoutForTests(c.layout);
+    SetSetting("x", std::to_string(c.x));
+    SetSetting("y", std::to_string(c.y));
+    OpenMain();
+    RECT r;
+    GetWindowRect(mw->hwnd, &r);
+    EXPECT_EQ(r.left, c.left) << c.name;
+    EXPECT_EQ(r.top, c.top) << c.name;
+    CloseMain();
+  }
+  SetMonitorLayoutForTests({});
 }
 
 TEST_F(MainWindowTest, ClosingStoresPositionAndSlider) {

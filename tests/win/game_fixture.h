@@ -90,6 +90,64 @@ inline void EndAll(const std::string& exeName) {
   });
 }
 
+// A file or folder made immutable on the host (chattr +i) for the object's life: nothing,
+// root included, can then create, replace or remove what it holds. ok is false when the
+// host cannot do it (no chattr, a file system without the flag); the test then skips.
+class Immutable {
+ public:
+  explicit Immutable(const std::string& path) : path_(path), unix_(UnixPath(path)) {
+    ok = !unix_.empty() && Chattr("+i") && Eventually([&] { return Refuses(); });
+    // Started but without effect: nothing to undo, yet make sure.
+    if (!ok && !unix_.empty()) Chattr("-i");
+  }
+  ~Immutable() {
+    if (ok && !(Chattr("-i") && Eventually([&] { return !Refuses(); })))
+      ADD_FAILURE() << "still immutable: " << unix_;
+  }
+  bool ok = false;
+
+ private:
+  static std::string UnixPath(const std::string& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unix = fn ? fn(W(path).c_str()) : nullptr;
+    if (!unix) return "";
+    std::string out = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return out;
+  }
+  // Wine starts a host program given by its Unix path, but gives no handle to wait on:
+  // the caller waits for the flag's effect instead.
+  bool Chattr(const char* flag) {
+    std::wstring cmd = L"/usr/bin/chattr " + FromUtf8(flag) + L" \"" + FromUtf8(unix_) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    return true;
+  }
+  // Whether the path takes no change now: a folder no new file, a file no write.
+  bool Refuses() {
+    if (IsDir(path_)) {
+      std::string probe = path_ + "\\immutable.probe";
+      HANDLE h = CreateFileW(W(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      if (h == INVALID_HANDLE_VALUE) return true;
+      CloseHandle(h);
+      DeleteFileW(W(probe).c_str());
+      return false;
+    }
+    HANDLE h = CreateFileW(W(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(h);
+    return false;
+  }
+  std::string path_, unix_;
+};
+
 class GameControlTest : public AppTest {
  protected:
   void SetUp() override {

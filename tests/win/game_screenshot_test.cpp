@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/monitors.h"
 #include "game/picture.h"
 
 namespace lk::test {
@@ -323,6 +324,127 @@ TEST(PictureEncoders, LargePicturesRoundTripAsTrueColour) {
   EXPECT_EQ(back.width, img.width);
   EXPECT_EQ(back.height, img.height);
   EXPECT_TRUE(back.bgr == img.bgr);
+}
+
+}  // namespace
+}  // namespace lk::test
+
+namespace lk::test {
+namespace {
+
+// A picture that cannot be written is said, naming the folder and the likely cause, and
+// the shutter sounds only for a picture that was written.
+TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsSaidAndMakesNoSound) {
+  ASSERT_NE(GameReady(), nullptr);
+  int sounds = 0;
+  game::SetShutterSoundPlayerForTests([&] { ++sounds; });
+  const std::string folder = shots + "\\";
+  auto isTemp = [](const std::string& path) { return path.find(".pic") != std::string::npos; };
+  struct Row {
+    const char* name;
+    std::function<DWORD(const std::string&, bool)> fault;
+    std::string cause;  // "" for a picture that is written
+  } rows[] = {
+      {"written", nullptr, ""},
+      {"folder refuses files", [](const std::string&, bool) -> DWORD { return ERROR_ACCESS_DENIED; },
+       "该文件夹拒绝写入（没有写入权限，或被安全软件阻止）。"},
+      {"drive full at the picture",
+       [&](const std::string& p, bool writing) -> DWORD { return writing && !isTemp(p) ? ERROR_DISK_FULL : 0; },
+       "磁盘空间不足。"},
+      {"drive full at the capture",
+       [&](const std::string& p, bool writing) -> DWORD { return writing && isTemp(p) ? ERROR_HANDLE_DISK_FULL : 0; },
+       "磁盘空间不足。"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (const auto& f : Files()) RemoveFile(shots + "\\" + f);
+    prompter.messages.clear();
+    sounds = 0;
+    game::SetScreenshotFileFaultForTests(r.fault);
+
+    game::RunHotkeyAction(mw->game, game::HotkeyAction::Screenshot);
+    EXPECT_TRUE(PumpUntilWorkDone());
+
+    game::SetScreenshotFileFaultForTests(nullptr);
+    if (r.cause.empty()) {
+      EXPECT_EQ(Files().size(), 1u);
+      EXPECT_EQ(sounds, 1);
+      EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
+      continue;
+    }
+    EXPECT_TRUE(Files().empty()) << "a half-written file was left behind";
+    EXPECT_EQ(sounds, 0);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_EQ(prompter.messages[0].text, "截图无法保存到:\r\n" + folder + "\r\n" + r.cause);
+  }
+
+  // Every name of this second taken, for real.
+  for (const auto& f : Files()) RemoveFile(shots + "\\" + f);
+  SetClock({2013, 5, 23, 9, 7, 3});
+  for (int n = 0; n < 1000; ++n) WriteFile(shots + "\\2013-5-23 9-7-3@" + std::to_string(n) + ".png", "old");
+  prompter.messages.clear();
+  sounds = 0;
+  Click(mw::按钮_游戏截图);
+  EXPECT_EQ(sounds, 0);
+  EXPECT_EQ(Files().size(), 1000u);
+  EXPECT_EQ(prompter.LastText(), "截图无法保存到:\r\n" + folder + "\r\n这一秒可用的截图文件名都已被占用，请稍后再试。");
+  game::SetShutterSoundPlayerForTests(nullptr);
+}
+
+// A folder that takes no file, for real: the host's immutable flag.
+TEST_F(ScreenshotTest, AFolderThatTakesNoFileIsSaid) {
+  ASSERT_NE(GameReady(), nullptr);
+  int sounds = 0;
+  game::SetShutterSoundPlayerForTests([&] { ++sounds; });
+  {
+    Immutable frozen(shots);
+    if (!frozen.ok) GTEST_SKIP() << "the host cannot make a folder immutable";
+    Click(mw::按钮_游戏截图);
+  }
+  game::SetShutterSoundPlayerForTests(nullptr);
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(sounds, 0);
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_EQ(prompter.messages[0].text,
+            "截图无法保存到:\r\n" + shots + "\\\r\n该文件夹拒绝写入（没有写入权限，或被安全软件阻止）。");
+}
+
+// The picture is taken from the screen of all monitors: a game outside every monitor the
+// system lists is black, a game on them is itself.
+TEST_F(ScreenshotTest, TheCaptureFollowsTheMonitorLayout) {
+  HWND game = GameReady();
+  ASSERT_NE(game, nullptr);
+  RECT client;
+  GetClientRect(game, &client);
+  POINT origin{0, 0};
+  ClientToScreen(game, &origin);
+  // Near the corner, where no other window lies over the game.
+  auto corner = [&](const Image24& img) {
+    const uint8_t* px = img.bgr.data() + (3 * (size_t)img.width + 3) * 3;
+    return std::vector<int>{px[2], px[1], px[0]};
+  };
+  const ScreenRect elsewhere{-5000, -5000, -3000, -3000};
+  const ScreenRect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // A layout whose only monitor ends two pixels into the game.
+  const ScreenRect cut{origin.x - 2000, 0, origin.x + 2, primary.bottom};
+  struct Row {
+    const char* name;
+    std::vector<ScreenRect> layout;
+    bool gameSeen;
+  } rows[] = {{"the system's monitors", {}, true}, {"a monitor far away", {elsewhere}, false},
+              {"monitors around the game", {elsewhere, primary}, true}, {"cut through the game", {cut}, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SetMonitorLayoutForTests(r.layout);
+    Image24 img;
+    ASSERT_TRUE(game::CaptureClientArea(game, img));
+    SetMonitorLayoutForTests({});
+    EXPECT_EQ(img.width, client.right);
+    EXPECT_EQ(img.height, client.bottom);
+    EXPECT_EQ(corner(img), r.gameSeen ? (std::vector<int>{58, 46, 30}) : (std::vector<int>{0, 0, 0}));
+  }
 }
 
 }  // namespace

@@ -44,30 +44,54 @@ TEST_F(GameWindowTest, TransparencyBoxAndSliderSetTheGameWindowsOpacity) {
   HWND game = VisibleWindowOf(pid);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(AlphaOf(game), -1) << "not layered before it is asked for";
+  // The game's own extended style, with bits of its own that must survive.
+  SetWindowLongPtrW(game, GWL_EXSTYLE, GetWindowLongPtrW(game, GWL_EXSTYLE) | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  const LONG_PTR own = GetWindowLongPtrW(game, GWL_EXSTYLE);
+  ASSERT_EQ(own & (WS_EX_ACCEPTFILES | WS_EX_APPWINDOW), WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
 
   Click(mw::选择框3);
   EXPECT_EQ(Setting("GameHyalinize"), "1");
   EXPECT_EQ(AlphaOf(game), 150);
+  EXPECT_EQ(GetWindowLongPtrW(game, GWL_EXSTYLE), own | WS_EX_LAYERED);
   EXPECT_TRUE(mw->game.transparencyApplied);
   Slide(90);
   EXPECT_EQ(AlphaOf(game), 90);
   Click(mw::选择框3);
   EXPECT_EQ(Setting("GameHyalinize"), "0");
-  EXPECT_EQ(AlphaOf(game), 255) << "opaque, still layered";
+  EXPECT_EQ(GetWindowLongPtrW(game, GWL_EXSTYLE), own) << "its own style back, not layered";
   EXPECT_FALSE(mw->game.transparencyApplied);
   Slide(40);  // off: the slider leaves the game alone
-  EXPECT_EQ(AlphaOf(game), 255);
+  EXPECT_EQ(GetWindowLongPtrW(game, GWL_EXSTYLE), own);
 
-  // Closing stores the slider; the next start puts it back and the poll applies it.
+  // Closing stores the slider and gives the game its style back; the next start puts the
+  // slider back and the poll applies it.
   Click(mw::选择框3);
+  EXPECT_EQ(AlphaOf(game), 40);
   CloseMain();
   EXPECT_EQ(Setting("GameAlpha"), "40");
+  EXPECT_EQ(GetWindowLongPtrW(game, GWL_EXSTYLE), own);
   OpenMain();
   EXPECT_EQ(Slider(), 40);
   EXPECT_TRUE(IsChecked(Button(mw::选择框3)));
-  Click(mw::选择框3);
-  Click(mw::选择框3);
+  Poll();
   EXPECT_EQ(AlphaOf(game), 40);
+  EXPECT_EQ(GetWindowLongPtrW(game, GWL_EXSTYLE), own | WS_EX_LAYERED);
+}
+
+TEST_F(GameWindowTest, AGameThatIsLayeredItselfGetsItsOwnOpacityBack) {
+  OpenWithGameRoot();
+  DWORD pid = StartGame();
+  Poll();
+  HWND game = VisibleWindowOf(pid);
+  ASSERT_NE(game, nullptr);
+  SetWindowLongPtrW(game, GWL_EXSTYLE, GetWindowLongPtrW(game, GWL_EXSTYLE) | WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(game, 0, 230, LWA_ALPHA));
+  const LONG_PTR own = GetWindowLongPtrW(game, GWL_EXSTYLE);
+  Click(mw::选择框3);
+  EXPECT_EQ(AlphaOf(game), 150);
+  Click(mw::选择框3);
+  EXPECT_EQ(GetWindowLongPtrW(game, GWL_EXSTYLE), own);
+  EXPECT_EQ(AlphaOf(game), 230);
 }
 
 TEST_F(GameWindowTest, ThePollMakesANewGameTransparentOnce) {

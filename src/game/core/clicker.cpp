@@ -21,6 +21,19 @@ std::uint32_t PackClickPosition(int x, int y) {
   return ((std::uint32_t)(y & 0xFFFF) << 16) | (std::uint32_t)(x & 0xFFFF);
 }
 
+namespace {
+int Scale(int v, int to, int from) {
+  // Half away from zero, so a point left of the origin scales as its mirror image.
+  const long long num = (long long)v * to * 2, den = (long long)from * 2;
+  return (int)(num >= 0 ? (num + from) / den : (num - from) / den);
+}
+}  // namespace
+
+ClientOffset ToWindowPixels(int dx, int dy, int windowDpi, int monitorDpi) {
+  if (windowDpi <= 0 || monitorDpi <= 0 || windowDpi == monitorDpi) return {dx, dy};
+  return {Scale(dx, windowDpi, monitorDpi), Scale(dy, windowDpi, monitorDpi)};
+}
+
 FadeTick StepIndicatorFade(IndicatorFade& f, bool clickerRunning) {
   if (clickerRunning) {
     if (f.alpha >= 180) return {false, f.alpha, true};

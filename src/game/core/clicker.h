@@ -54,6 +54,15 @@ inline constexpr std::array<ClickMessage, 3> kClickMessages = {{
 // two's-complement value, so a cursor left of or above the client area keeps its y and x.
 std::uint32_t PackClickPosition(int x, int y);
 
+// Where a click lands in the game window's own pixels: the cursor's offset from the
+// client origin measured in physical pixels, scaled from the monitor's dpi to the
+// window's (a game that is not DPI-aware has 96 on a 144 monitor: 3 physical pixels are
+// 2 of its own). Rounded to the nearest pixel. Unscaled when either dpi is unknown (0), as on Windows 7.
+struct ClientOffset {
+  int x, y;
+};
+ClientOffset ToWindowPixels(int dx, int dy, int windowDpi, int monitorDpi);
+
 // Fade of the notice: alpha 0..255 and the step that drives it.
 struct IndicatorFade {
   int alpha = 0;

@@ -61,17 +61,18 @@ std::string ScreenshotFolderOfChoice(std::string_view chosen) {
   return WithBackslash(std::string(chosen));
 }
 
-CropPlan PlanClientCrop(int originX, int originY, int w, int h, int screenW, int screenH) {
+CropPlan PlanClientCrop(int originX, int originY, int w, int h, int screenW, int screenH, int screenLeft,
+                        int screenTop) {
   CropPlan p;
   if (w <= 0 || h <= 0) return p;
   p.width = w;
   p.height = h;
   // Intersection of the client rectangle with the screen, in 64 bits: positions come
   // from the window system and may lie far off the screen.
-  long long left = std::max<long long>(originX, 0);
-  long long top = std::max<long long>(originY, 0);
-  long long right = std::min<long long>((long long)originX + w, std::max(screenW, 0));
-  long long bottom = std::min<long long>((long long)originY + h, std::max(screenH, 0));
+  long long left = std::max<long long>(originX, screenLeft);
+  long long top = std::max<long long>(originY, screenTop);
+  long long right = std::min<long long>((long long)originX + w, (long long)screenLeft + std::max(screenW, 0));
+  long long bottom = std::min<long long>((long long)originY + h, (long long)screenTop + std::max(screenH, 0));
   if (right <= left || bottom <= top) return p;
   p.srcX = (int)left;
   p.srcY = (int)top;

@@ -90,8 +90,11 @@ std::string TempPicturePath(std::string_view folder, int attempt);
 std::string ScreenshotFolderOfChoice(std::string_view chosen);
 
 // What to copy from the screen image for a client area of w x h whose top-left corner lies
-// at (originX, originY) on a screen of screenW x screenH. The picture is always w x h;
-// only the part on the screen is copied, the rest stays black.
+// at (originX, originY) on a screen of screenW x screenH whose top-left corner is at
+// (screenLeft, screenTop): the virtual screen of all monitors, which starts left of or
+// above the primary monitor's corner (0, 0) when a monitor lies there. Source positions are
+// in the same coordinates. The picture is always w x h; only the part on the screen is
+// copied, the rest stays black.
 struct CropPlan {
   int width = 0, height = 0;          // the picture
   int srcX = 0, srcY = 0;             // top-left of the copied part in the screen image
@@ -99,7 +102,8 @@ struct CropPlan {
   int copyWidth = 0, copyHeight = 0;  // 0 when the client area lies off the screen
   bool Empty() const { return width <= 0 || height <= 0; }
 };
-CropPlan PlanClientCrop(int originX, int originY, int w, int h, int screenW, int screenH);
+CropPlan PlanClientCrop(int originX, int originY, int w, int h, int screenW, int screenH, int screenLeft = 0,
+                        int screenTop = 0);
 
 // A 24-bit picture in memory: rows top-down, 3 bytes (blue, green, red) per pixel, no padding.
 struct Image24 {

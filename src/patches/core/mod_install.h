@@ -13,6 +13,9 @@ namespace lk::patches {
 
 // Drop label texts (GBK).
 inline constexpr std::string_view kDropPrompt = "将需要添加的MOD拖入这里";
+// Instead of the prompt while the system keeps the shell's drops away (this program runs
+// as administrator, Explorer does not).
+inline constexpr std::string_view kDropRefusedPrompt = "以管理员身份运行时无法拖入MOD";
 inline constexpr std::string_view kDropWorking = "安装中..";
 inline constexpr std::string_view kDropDone = "安装完毕。";
 inline constexpr std::string_view kDropFailed = "安装失败。";
