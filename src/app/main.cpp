@@ -3,8 +3,10 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "base/dll_search.h"
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  lk::UseSystemDllsOnly();  // before anything loads a DLL by name
   if (!lk::OwnPathUsable()) return 1;
   // Whatever ends the program, the game is not left suspended or hidden.
   lk::game::InstallExitGuard();
