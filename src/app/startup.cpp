@@ -249,7 +249,6 @@ bool LateHalf(MainWindow& mw) {
 // player sees it sooner. In this order.
 const Step kAfterShownSteps[] = {
     LateHalf,  // nothing of it shows in the narrow window
-    Skin<ui::SkinFilesAfterShown>,
     Game<game::CreateIndicatorAtStart>,
     Ole,
     Patches<patches::DropTargetAtStart>,
