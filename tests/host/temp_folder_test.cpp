@@ -10,7 +10,7 @@ TEST(TempFolder, ArchiveViewersExtractionFoldersAreRecognised) {
     const char* path;
     bool temporary;
   } cases[] = {
-      {"C:\\Users\\p\\AppData\\Local\\Temp\\Temp1_Larderkeep-1.77-win64.zip\\Larderkeep.exe", true},
+      {"C:\\Users\\p\\AppData\\Local\\Temp\\Temp1_Larderkeep-1.77-win7-11-x64.zip\\Larderkeep.exe", true},
       {"D:\\tmp\\temp12_x.zip", true},
       {"C:\\T\\7zO8C2A1F3B\\Larderkeep.exe", true},
       {"C:\\T\\Rar$EXa1234.5678\\Larderkeep.exe", true},

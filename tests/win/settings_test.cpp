@@ -212,7 +212,7 @@ TEST_F(SettingsTest, DataFolderPrefersAnExistingOne) {
   const std::string pf = programFiles->path() + "\\Quillfen\\Larderkeep\\";
   const std::string user = programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\\";
   const std::string app = programFiles->path() + "\\app\\";
-  const std::string zipped = programFiles->path() + "\\unzip\\Temp1_Larderkeep-1.77-win64.zip\\";
+  const std::string zipped = programFiles->path() + "\\unzip\\Temp1_Larderkeep-1.77-win7-11-x64.zip\\";
   const std::string inTemp = programFiles->path() + "\\Temp\\Larderkeep\\";
   enum : unsigned { kPf = 1, kUser = 2, kOwn = 4 };
   struct Case {
