@@ -6,11 +6,13 @@ namespace lk {
 
 namespace {
 
+bool g_asWindows7 = false;
+
 // Windows 7 without KB2533623 has neither the search flags nor this function.
 bool SearchFlagsKnown() {
   static const bool known =
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories") != nullptr;
-  return known;
+  return known && !g_asWindows7;
 }
 
 std::wstring SystemFolder() {
@@ -34,7 +36,10 @@ FARPROC WINAPI BeforeDelayLoad(unsigned note, PDelayLoadInfo info) {
 
 }  // namespace
 
+void LoadAsOnWindows7ForTests() { g_asWindows7 = true; }
+
 void UseSystemDllsOnly() {
+  if (!SearchFlagsKnown()) return;
   using SetDirsFn = BOOL(WINAPI*)(DWORD);
   auto set = reinterpret_cast<SetDirsFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));

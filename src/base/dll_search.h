@@ -18,4 +18,7 @@ HMODULE LoadSystemDll(const char* name);
 // A DLL by its full path; what it imports in turn comes from the system folder.
 HMODULE LoadDllAt(const std::wstring& path);
 
+// Tests: behave as on Windows 7 without KB2533623 (no search flags, no default set).
+void LoadAsOnWindows7ForTests();
+
 }  // namespace lk

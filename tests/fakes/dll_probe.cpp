@@ -1,6 +1,6 @@
 // Loads winmm.dll the way the program does, from a folder a test may have planted a DLL
-// of that name in. dll_probe plain | delay | hook-only | default; exit code 0 when winmm's
-// timeGetTime answered.
+// of that name in. dll_probe plain | delay | hook-only | default | windows7; exit code 0
+// when winmm's timeGetTime answered.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -17,8 +17,14 @@ int wmain(int argc, wchar_t** argv) {
     lk::UseSystemDllsOnly();
     return LoadLibraryW(L"winmm.dll") ? 0 : 2;
   }
-  if (mode == L"delay") lk::UseSystemDllsOnly();
-  else if (mode != L"hook-only") return 3;  // hook-only: Windows 7 without the search flags
+  if (mode == L"windows7") {  // no search flags: the system folder's full path
+    lk::LoadAsOnWindows7ForTests();
+    lk::UseSystemDllsOnly();
+  } else if (mode == L"delay") {
+    lk::UseSystemDllsOnly();
+  } else if (mode != L"hook-only") {  // hook-only: the start-up call not made
+    return 3;
+  }
   timeGetTime();  // the first call loads winmm through the delay-load helper
   return 0;
 }

@@ -60,7 +60,8 @@ TEST_F(DllSearchTest, APlantedSystemDllIsNeverLoaded) {
     const char* what;
   } cases[] = {
       {L"delay", "a delay-loaded DLL after the start-up call"},
-      {L"hook-only", "a delay-loaded DLL without the start-up call (Windows 7 without KB2533623)"},
+      {L"hook-only", "a delay-loaded DLL without the start-up call"},
+      {L"windows7", "a delay-loaded DLL on Windows 7 without KB2533623 (by the system folder's path)"},
       {L"default", "a later load by name after the start-up call"},
   };
   for (const Case& c : cases) {
