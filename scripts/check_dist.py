@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Checks the release zip the way a player and a licence reader would meet it.
 
-  scripts/check_dist.py build/Larderkeep-<version>-win64.zip
+  scripts/check_dist.py build/Larderkeep-<version>-win7-11-x64.zip
 
+- Its name says what it runs on: 64-bit Windows 7 SP1 to 11.
 - It unpacks, and holds exactly Larderkeep.exe, 使用说明.txt and licenses/*.txt; the Chinese
   name is stored in GBK with a matching UTF-8 Unicode path field.
-- Larderkeep.exe is a 64-bit Windows GUI program.
+- Larderkeep.exe is a 64-bit Windows GUI program that Windows 7 (6.1) agrees to start.
 - The guide is strict GBK with CR LF line breaks only, and every text it quotes in 「」 as a
   caption or message of the program is in the program's sources word for word (the
   compiler folds short texts into the code, so the executable is no place to look).
@@ -90,6 +91,13 @@ def check_exe(data):
     subsystem = struct.unpack("<H", data[pe + 24 + 68:pe + 24 + 70])[0]
     if machine != 0x8664 or subsystem != 2:
         fault("Larderkeep.exe: machine %#x, subsystem %d (want x86-64 GUI)" % (machine, subsystem))
+    # Windows refuses a program that asks for a newer system than itself.
+    opt = pe + 24
+    os_version = struct.unpack("<HH", data[opt + 40:opt + 44])
+    subsystem_version = struct.unpack("<HH", data[opt + 48:opt + 52])
+    for what, version in (("operating system", os_version), ("subsystem", subsystem_version)):
+        if version > (6, 1):
+            fault("Larderkeep.exe: asks for %s version %d.%d, newer than Windows 7 (6.1)" % ((what,) + version))
 
 
 def program_texts():
@@ -109,6 +117,12 @@ def check_guide(data):
         return fault("%s: not GBK: %s" % (GUIDE, e))
     if not text.endswith("\r\n") or re.search(r"\r(?!\n)|(?<!\r)\n", text):
         fault("%s: line breaks other than CR LF" % GUIDE)
+    # What a player meets before the program: where it runs, SmartScreen's question, the
+    # ransomware protection's refusal, and the paused game's "not responding".
+    for needed in ("64 位的 Windows 7 SP1", "Windows 11", "Windows 已保护你的电脑", "更多信息", "仍要运行",
+                   "受控文件夹访问", "允许应用通过受控文件夹访问", "未响应"):
+        if needed not in text:
+            fault("%s does not say %s" % (GUIDE, needed))
     sources = program_texts()
     for quoted in sorted(set(re.findall(r"「([^」]*)」", text))):
         # At the start or the end of a text of the program ("存档管理 ", " 关于 ").
@@ -179,6 +193,8 @@ def check_licences(names, read):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
+    if not re.fullmatch(r"Larderkeep-[0-9.]+-win7-11-x64\.zip", os.path.basename(sys.argv[1])):
+        fault("%s: the name does not say win7-11-x64" % os.path.basename(sys.argv[1]))
     with zipfile.ZipFile(sys.argv[1]) as z:
         bad = z.testzip()
         if bad:

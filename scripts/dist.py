@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Builds the release zip: build/Larderkeep-<version>-win64.zip.
+"""Builds the release zip: build/Larderkeep-<version>-win7-11-x64.zip (it runs on 64-bit
+Windows 7 SP1 to 11).
 
   scripts/dist.py            (from the repository root; prints the zip's path)
 
@@ -130,7 +131,7 @@ def main():
     for name, (text, encoding) in sorted(licences().items()):
         files.append(("licenses/%s.txt" % name, crlf(text).encode(encoding)))
 
-    out = os.path.join(ROOT, "build", "Larderkeep-%s-win64.zip" % version())
+    out = os.path.join(ROOT, "build", "Larderkeep-%s-win7-11-x64.zip" % version())
     when = time.localtime()[:6]
     tmp = out + ".tmp"
     with zipfile.ZipFile(tmp, "w") as z:

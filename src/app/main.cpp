@@ -3,9 +3,11 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "base/dll_search.h"
 #include "base/uitask.h"
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  lk::UseSystemDllsOnly();  // before anything loads a DLL by name
   if (!lk::OwnPathUsable()) return 1;
   // Whatever ends the program, the game is not left suspended or hidden.
   lk::game::InstallExitGuard();

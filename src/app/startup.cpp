@@ -112,6 +112,15 @@ bool SingleInstance(MainWindow&) {
 
 bool DataFolder(MainWindow&) {
   set::PrepareDataFolder();
+  if (set::DataFolderUsable()) return true;
+  std::string tried;
+  if (!set::SpecialFolder().empty()) tried += "\r\n" + set::SpecialFolder() + "Quillfen\\Larderkeep";
+  if (!set::UserDataFolder().empty()) tried += "\r\n" + WithoutBackslash(set::UserDataFolder());
+  if (!set::RunsFromTemporaryFolder()) tried += "\r\n" + set::ExeFolder();
+  Error("没有一个文件夹能存放本程序的文件，设置、Tuning.bak 和 CancelEraseFile.bak 都不会被保存。\r\n"
+        "无法写入:" + tried +
+        (set::RunsFromTemporaryFolder() ? "\r\n本程序正在临时文件夹中运行(例如直接在压缩包里打开)，请先把它解压到其他文件夹。"
+                                        : ""));
   return true;
 }
 
@@ -243,7 +252,6 @@ bool LateHalf(MainWindow& mw) {
 // player sees it sooner. In this order.
 const Step kAfterShownSteps[] = {
     LateHalf,  // nothing of it shows in the narrow window
-    Skin<ui::SkinFilesAfterShown>,
     Game<game::CreateIndicatorAtStart>,
     Ole,
     Patches<patches::DropTargetAtStart>,

@@ -1,6 +1,7 @@
 #include "base/fileops.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "base/core/gbk.h"
@@ -12,6 +13,47 @@ namespace lk {
 namespace {
 
 std::function<void(const std::string&)> g_copyHook;
+std::atomic<DWORD> g_retryBudgetMs{kRetryBudgetMs};
+std::function<DWORD(const std::wstring&)> g_writeFault;
+
+// The error a test makes this write fail with; 0 for none.
+DWORD Fault(const std::wstring& path) {
+  if (auto fault = g_writeFault) return fault(path);
+  return 0;
+}
+bool Faulted(const std::wstring& path) {
+  DWORD e = Fault(path);
+  if (e) SetLastError(e);
+  return e != 0;
+}
+
+bool ReadOnly(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+}
+
+// Antivirus, the search indexer and cloud clients open a new file for a moment; whatever
+// fails meanwhile with one of these errors is tried again, waiting 10, 20, 40 ... ms, for
+// at most the retry budget in all. A read-only file refuses for good: no waiting on it.
+template <class Op>
+bool Retrying(Op op, const std::wstring& readOnlyRefuses = L"") {
+  const DWORD budget = g_retryBudgetMs;
+  DWORD slept = 0, wait = 10;
+  for (;;) {
+    if (op()) return true;
+    DWORD e = GetLastError();
+    bool passing = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
+    if (passing && e == ERROR_ACCESS_DENIED && !readOnlyRefuses.empty() && ReadOnly(readOnlyRefuses)) passing = false;
+    if (!passing || slept >= budget) {
+      SetLastError(e);
+      return false;
+    }
+    DWORD d = std::min(wait, budget - slept);
+    Sleep(d);
+    slept += d;
+    wait = std::min<DWORD>(wait * 2, 500);
+  }
+}
 
 // A copy, so a hook may replace itself while it runs.
 void CallCopyHook(const std::string& file) {
@@ -20,27 +62,70 @@ void CallCopyHook(const std::string& file) {
 
 bool IsDots(const wchar_t* n) { return n[0] == L'.' && (!n[1] || (n[1] == L'.' && !n[2])); }
 
-void RemoveTreeW(const std::wstring& dir, DWORD attributes) {
+// What failed first is what the caller is told (a held file, not the folder it kept).
+void Note(bool ok, DWORD& firstError) {
+  if (!ok && !firstError) firstError = GetLastError();
+}
+
+void RemoveTreeW(const std::wstring& dir, DWORD attributes, DWORD& firstError) {
   ForEachFound(dir + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
     std::wstring full = dir + L"\\" + fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        RemoveDirectoryW(full.c_str());  // a link: remove it, never what it points to
+        Note(RemoveDirRetrying(full), firstError);  // a link: remove it, never what it points to
       else
-        RemoveTreeW(full, fd.dwFileAttributes);
+        RemoveTreeW(full, fd.dwFileAttributes, firstError);
     } else {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         SetFileAttributesW(full.c_str(), fd.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-      DeleteFileW(full.c_str());
+      Note(DeleteFileRetrying(full), firstError);
     }
     return true;
   });
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     SetFileAttributesW(dir.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-  RemoveDirectoryW(dir.c_str());
+  Note(RemoveDirRetrying(dir), firstError);
 }
 
 }  // namespace
+
+bool MoveFileRetrying(const std::wstring& from, const std::wstring& to, DWORD flags) {
+  return Retrying(
+      [&] { return !Faulted(from) && !Faulted(to) && MoveFileExW(from.c_str(), to.c_str(), flags); },
+      (flags & MOVEFILE_REPLACE_EXISTING) ? to : L"");
+}
+
+bool CopyFileRetrying(const std::wstring& from, const std::wstring& to, bool failIfExists) {
+  return Retrying([&] { return !Faulted(to) && CopyFileW(from.c_str(), to.c_str(), failIfExists); }, to);
+}
+
+bool DeleteFileRetrying(const std::wstring& path) {
+  return Retrying([&] { return !Faulted(path) && DeleteFileW(path.c_str()); }, path);
+}
+
+bool RemoveDirRetrying(const std::wstring& path) {
+  return Retrying([&] { return !Faulted(path) && RemoveDirectoryW(path.c_str()); }, path);
+}
+
+void SetRetryBudgetForTests(DWORD totalMs) { g_retryBudgetMs = totalMs; }
+DWORD RetryBudgetMs() { return g_retryBudgetMs; }
+void SetWriteFaultForTests(std::function<DWORD(const std::wstring& path)> fault) { g_writeFault = std::move(fault); }
+
+DWORD ProbeWrite(const std::string& folder) {
+  std::wstring dir = SlashW(W(folder));
+  if (DWORD e = Fault(dir + L"~lkprobe.tmp")) return e;
+  // A new file of its own, gone again when closed: what any write into the folder needs first.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring probe = dir + L"~lkprobe." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                         std::to_wstring(GetTickCount() + attempt) + L".tmp";
+    Handle h(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (h) return 0;
+    DWORD e = GetLastError();
+    if (e != ERROR_FILE_EXISTS) return e;
+  }
+  return ERROR_FILE_EXISTS;
+}
 
 bool IsDirW(const std::wstring& p) {
   DWORD a = GetFileAttributesW(p.c_str());
@@ -101,6 +186,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   std::wstring tmp = target + L".lktmp";
   bool ok = true;
   {
+    if (Faulted(tmp)) return false;
     Handle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr));
     if (!h) return false;
@@ -113,12 +199,19 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     }
     ok = FlushFileBuffers(h.get()) && ok;
   }
-  if (ok) ok = MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileW(tmp.c_str());
+  if (ok) ok = MoveFileRetrying(tmp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) {
+    DWORD e = GetLastError();  // what the caller is told, not the clean-up's
+    DeleteFileRetrying(tmp);
+    SetLastError(e);
+  }
   return ok;
 }
 
-bool CreateDir(const std::string& path) { return CreateDirectoryW(W(path).c_str(), nullptr) != 0; }
+bool CreateDir(const std::string& path) {
+  std::wstring w = W(path);
+  return !Faulted(w) && CreateDirectoryW(w.c_str(), nullptr) != 0;
+}
 
 bool IsDriveRootOrEmpty(const std::string& path) {
   std::string p = path;
@@ -132,15 +225,16 @@ bool RemoveTree(const std::string& path) {
   std::string p = WithoutBackslash(path);
   if (!IsDir(p)) return !FileExists(p);
   std::wstring w = W(p);
-  RemoveTreeW(w, GetFileAttributesW(w.c_str()));
-  return !IsDir(p);
+  DWORD firstError = 0;
+  RemoveTreeW(w, GetFileAttributesW(w.c_str()), firstError);
+  if (!IsDir(p)) return true;
+  SetLastError(firstError ? firstError : ERROR_DIR_NOT_EMPTY);
+  return false;
 }
 
-bool RemoveFile(const std::string& path) { return DeleteFileW(W(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return DeleteFileRetrying(W(path)); }
 
-bool MovePath(const std::string& from, const std::string& to) {
-  return MoveFileExW(W(from).c_str(), W(to).c_str(), 0) != 0;
-}
+bool MovePath(const std::string& from, const std::string& to) { return MoveFileRetrying(W(from), W(to), 0); }
 
 bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WIN32_FIND_DATAW&)>& fn,
                   bool dirsOnly) {
@@ -211,11 +305,11 @@ bool CopyFolder(const std::string& source, const std::string& target) {
   if (!IsDirW(src)) {
     if (GetFileAttributesW(src.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     CallCopyHook(source);
-    return CopyFileW(src.c_str(), dst.c_str(), FALSE) != 0;
+    return CopyFileRetrying(src, dst, false);
   }
   // A target inside the source would be copied into itself without end.
   if (IsSameOrInside(dst, src)) return false;
-  if (!CreateDirectoryW(dst.c_str(), nullptr) && !IsDirW(dst) && target.size() > 3) return false;
+  if ((Faulted(dst) || !CreateDirectoryW(dst.c_str(), nullptr)) && !IsDirW(dst) && target.size() > 3) return false;
   src = SlashW(src);
   dst = SlashW(dst);
 
@@ -238,7 +332,7 @@ bool CopyFolder(const std::string& source, const std::string& target) {
       }
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;  // a link, not part of the save
       std::wstring sub = rel + fd.cFileName + L"\\";
-      if (!CreateDirectoryW((dst + sub).c_str(), nullptr) && !IsDirW(dst + sub)) {
+      if ((Faulted(dst + sub) || !CreateDirectoryW((dst + sub).c_str(), nullptr)) && !IsDirW(dst + sub)) {
         ok = false;
         return false;
       }
@@ -253,7 +347,7 @@ bool CopyFolder(const std::string& source, const std::string& target) {
     for (const std::wstring& name : folder.files) {
       std::wstring from = src + folder.rel + name;
       if (g_copyHook) CallCopyHook(A(from));
-      if (!CopyFileW(from.c_str(), (dst + folder.rel + name).c_str(), FALSE)) return false;
+      if (!CopyFileRetrying(from, dst + folder.rel + name, false)) return false;
     }
   }
   // Folders keep their attributes as files do (a hidden folder stays hidden). Set last:

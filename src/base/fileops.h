@@ -57,6 +57,28 @@ std::wstring FullPathW(const std::wstring& p);
 // child is parent itself or lies somewhere below it (names compared without case).
 bool IsSameOrInside(const std::wstring& child, const std::wstring& parent);
 
+// The primitives every write above goes through. A file that a scanner, the indexer or a
+// cloud client holds for a moment (access denied, sharing or lock violation) is tried
+// again with a short backoff, for kRetryBudgetMs in all; what still fails returns false
+// with GetLastError() saying why.
+inline constexpr DWORD kRetryBudgetMs = 3000;
+bool MoveFileRetrying(const std::wstring& from, const std::wstring& to, DWORD flags);
+bool CopyFileRetrying(const std::wstring& from, const std::wstring& to, bool failIfExists);
+bool DeleteFileRetrying(const std::wstring& path);
+bool RemoveDirRetrying(const std::wstring& path);
+
+// 0 when a new file can be made in folder now (it is removed at once), else the error
+// that refused it (ERROR_ACCESS_DENIED from a protected folder).
+DWORD ProbeWrite(const std::string& folder);
+
+// Tests: the total wait of the retries (kRetryBudgetMs restores it).
+void SetRetryBudgetForTests(DWORD totalMs);
+DWORD RetryBudgetMs();
+// Tests: asked with every path the primitives above, CreateDir, WriteFileAtomic and
+// ProbeWrite are about to write; a non-zero answer fails that attempt with that error, as
+// a protected folder or a held file would (nullptr removes the fault).
+void SetWriteFaultForTests(std::function<DWORD(const std::wstring& path)> fault);
+
 // Tests: called with each source file right before it is copied.
 void SetCopyHookForTests(std::function<void(const std::string& sourceFile)> hook);
 

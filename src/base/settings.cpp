@@ -7,6 +7,7 @@
 
 #include "base/core/gbk.h"
 #include "base/core/ini.h"
+#include "base/core/temp_folder.h"
 #include "base/fileops.h"
 #include "base/handles.h"
 #include "base/wintext.h"
@@ -19,6 +20,8 @@ std::string g_specialOverride;
 std::string g_exeOverride;
 std::string g_appDataOverride;
 std::function<bool(const std::string&)> g_writeRefused;
+bool g_tempOverridden = false;
+std::vector<std::string> g_tempOverride;
 
 // The data folder chosen for this run; made once, never changed afterwards, so the
 // settings, Tuning.bak and the keep-save backup never end up in two places.
@@ -26,6 +29,7 @@ struct Choice {
   bool made = false;
   DataPlace place = DataPlace::ProgramFiles;
   std::string folder;  // trailing backslash
+  bool usable = true;  // false: no folder took files; nothing will be kept
 };
 std::mutex g_choiceLock;
 Choice g_choice;
@@ -120,20 +124,74 @@ bool MakeWithParent(const std::string& folder) {
   return IsDir(own) || CreateDir(own);
 }
 
+std::wstring LongForm(const std::wstring& path) {
+  std::wstring out(32768, L'\0');
+  DWORD n = GetLongPathNameW(path.c_str(), out.data(), (DWORD)out.size());
+  if (!n || n >= out.size()) return path;
+  out.resize(n);
+  return out;
+}
+
+std::wstring Env(const wchar_t* name) {
+  wchar_t buf[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH);
+  return n && n < MAX_PATH ? buf : L"";
+}
+
+// Where Windows and archive viewers put what is deleted again: the temporary folders
+// (often given in their short 8.3 form) and the extraction folders of zip viewers.
+std::vector<std::wstring> TempRoots() {
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    if (g_tempOverridden) {
+      std::vector<std::wstring> roots;
+      for (const std::string& f : g_tempOverride) roots.push_back(W(f));
+      return roots;
+    }
+  }
+  std::vector<std::wstring> roots;
+  wchar_t buf[MAX_PATH + 1] = {};
+  if (GetTempPathW(MAX_PATH + 1, buf)) roots.push_back(buf);
+  roots.push_back(Env(L"TEMP"));
+  roots.push_back(Env(L"TMP"));
+  if (std::wstring local = Env(L"LOCALAPPDATA"); !local.empty()) roots.push_back(local + L"\\Temp");
+  if (GetWindowsDirectoryW(buf, MAX_PATH)) roots.push_back(std::wstring(buf) + L"\\Temp");
+  return roots;
+}
+
+bool Temporary(const std::string& folder) {
+  if (LiesInExtractionFolder(WithoutBackslash(folder))) return true;
+  std::wstring f = LongForm(W(WithoutBackslash(folder)));
+  for (const std::wstring& root : TempRoots())
+    if (!root.empty() && IsSameOrInside(f, LongForm(root))) return true;
+  return false;
+}
+
 Choice Choose() {
-  // Program Files first, as every earlier version did: a player who can write there finds
-  // the settings where they always were.
-  // (A Program Files folder GBK cannot hold is no folder to us.)
-  std::string programFiles = SpecialFolder() + "Quillfen\\Larderkeep\\";
-  if (!SpecialFolder().empty() && MakeWithParent(programFiles) && Writable(programFiles))
+  const std::string own = ExeFolder() + "\\";
+  // A program started from inside a zip runs from a folder that is deleted afterwards:
+  // what it kept there would be gone at the next start.
+  const bool ownTemporary = ExeFolder().empty() || Temporary(own);
+  // (A Program Files or application-data folder GBK cannot hold is no folder to us.)
+  const std::string programFiles = SpecialFolder().empty() ? "" : SpecialFolder() + "Quillfen\\Larderkeep\\";
+  const std::string user = UserDataFolder();
+  // An existing data folder wins, so a new version unpacked elsewhere, a moved program or
+  // one started from its zip finds the settings, Tuning.bak and CancelEraseFile.bak of the
+  // last run: first a portable copy the player made on purpose (config.ini beside it).
+  if (!ownTemporary && FileExists(own + "config.ini") && Writable(own)) return {true, DataPlace::ExeFolder, own};
+  if (!programFiles.empty() && IsDir(programFiles) && Writable(programFiles))
     return {true, DataPlace::ProgramFiles, programFiles};
-  std::string own = ExeFolder() + "\\";
-  if (Writable(own)) return {true, DataPlace::ExeFolder, own};
-  // Not elevated and the program in a folder it may not write (Program Files, a read-only
-  // share): the player's own application data keeps the settings.
-  std::string user = UserDataFolder();
+  if (!user.empty() && IsDir(user) && Writable(user)) return {true, DataPlace::UserData, user};
+  // A new one: Program Files for an administrator, else the player's application data,
+  // and only last beside the program.
+  if (!programFiles.empty() && MakeWithParent(programFiles) && Writable(programFiles))
+    return {true, DataPlace::ProgramFiles, programFiles};
   if (!user.empty() && MakeWithParent(user) && Writable(user)) return {true, DataPlace::UserData, user};
-  return {true, DataPlace::ExeFolder, own};  // nothing can be written anywhere
+  if (!ownTemporary && Writable(own)) return {true, DataPlace::ExeFolder, own};
+  // Nothing takes files (start-up says so); never a temporary folder.
+  if (!user.empty()) return {true, DataPlace::UserData, user, false};
+  if (!programFiles.empty()) return {true, DataPlace::ProgramFiles, programFiles, false};
+  return {true, DataPlace::ExeFolder, own, false};
 }
 
 Choice Chosen() {
@@ -157,6 +215,8 @@ void SetPortable(bool on) {
 }
 
 std::string DataFolder() { return Chosen().folder; }
+bool DataFolderUsable() { return Chosen().usable; }
+bool RunsFromTemporaryFolder() { return ExeFolder().empty() || Temporary(ExeFolder() + "\\"); }
 
 std::string DefaultFile() { return DataFolder() + "config.ini"; }
 
@@ -359,6 +419,15 @@ void SetAppDataFolderForTests(const std::string& folder) {
   {
     std::lock_guard<std::mutex> l(g_overrideLock);
     g_appDataOverride = folder;
+  }
+  Forget();
+}
+
+void SetTempFoldersForTests(const std::vector<std::string>* folders) {
+  {
+    std::lock_guard<std::mutex> l(g_overrideLock);
+    g_tempOverridden = folders != nullptr;
+    g_tempOverride = folders ? *folders : std::vector<std::string>{};
   }
   Forget();
 }

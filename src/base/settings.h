@@ -32,6 +32,10 @@ bool Portable();
 void SetPortable(bool on);  // chooses the program's folder, or Program Files
 
 std::string DataFolder();         // trailing backslash
+// False when no folder took files at start: nothing the program stores will be kept.
+bool DataFolderUsable();
+// The program's own folder lies in a temporary folder (started from inside its zip).
+bool RunsFromTemporaryFolder();
 std::string DefaultFile();        // data folder + config.ini
 std::string File();               // resolved through iniPath
 std::string PresetFile();         // data folder + config2.ini
@@ -62,10 +66,13 @@ std::string GetOrStore(const std::string& key, const std::string& def);
 // with an empty default would return it.
 std::vector<std::string> GetSeveral(const std::vector<std::string>& keys);
 
-// Chooses the data folder unless it is chosen already: Program Files + Quillfen\Larderkeep
-// when it can be created and written; else the program's own folder (portable mode) when
-// it can be written; else the per-user application-data folder. A test file
-// (Larderkeep.test) written there proves each candidate writable.
+// Chooses the data folder unless it is chosen already. An existing one wins: the
+// program's own folder when it holds config.ini (a portable copy), else Program Files +
+// Quillfen\Larderkeep, else %APPDATA%\Quillfen\Larderkeep, each only when it takes
+// files; else a new one in Program Files, else in %APPDATA%, else beside the program.
+// The program's own folder is never chosen while it lies in a temporary folder (a program
+// started from inside its zip). A test file (Larderkeep.test) written there proves each
+// candidate writable.
 void PrepareDataFolder();
 
 // Tests: use this folder in place of Program Files ("" restores the real one), and
@@ -74,6 +81,8 @@ void PrepareDataFolder();
 void SetSpecialFolderForTests(const std::string& folder);
 void SetExePathForTests(const std::string& path);
 void SetAppDataFolderForTests(const std::string& folder);  // stands in for %APPDATA%
+// Stands in for the temporary folders (nullptr: the system's own again).
+void SetTempFoldersForTests(const std::vector<std::string>* folders);
 // Tests: asked before each write test with the candidate data folder; true makes that
 // folder refuse the write, as a folder the player may not write to does.
 void SetWriteRefusedForTests(std::function<bool(const std::string& folder)> refused);

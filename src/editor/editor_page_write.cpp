@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
+#include "base/write_refused.h"
 #include "editor/editor_window_internal.h"
 #include "game/process.h"
 
@@ -96,7 +97,7 @@ bool BackupUsable(const State& st, FileResult r) {
       ReadFailed(st.files.backup);
       return false;
     case FileResult::Failed:
-      Error(std::string(texts::kRestoreFailed));
+      Error(std::string(texts::kRestoreFailed) + WriteRefusedReason(FolderOf(st.files.tuning)));
       return false;
     case FileResult::Done:
       break;
@@ -119,7 +120,7 @@ void OnWritePage(State& st, HWND w) {
     return;
   }
   if (r != FileResult::Done) {
-    Error(std::string(texts::kWriteFailed));
+    Error(std::string(texts::kWriteFailed) + WriteRefusedReason(FolderOf(st.files.tuning)));
     return;
   }
   if (proc::Exists(proc::kGameExe))

@@ -114,7 +114,7 @@ bool InstallOneKeySave(Patches& p, int fkey, bool numberedSlots) {
   }
   std::string backup = GameFile(p, kMainScriptBackupFile);
   // Taken once, before main.lua is first changed.
-  if (!FileExists(backup) && !CopyFileW(W(MainScript(p)).c_str(), W(backup).c_str(), TRUE)) {
+  if (!FileExists(backup) && !CopyFileRetrying(W(MainScript(p)), W(backup), true)) {
     WriteFailed("嵌入失败。", backup);
     return false;
   }

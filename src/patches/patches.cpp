@@ -48,7 +48,7 @@ void OldOneKeyLoaderAtStart(Patches& p) {
   if (!GetFileAttributesExW(W(scripts + "main.lua").c_str(), GetFileExInfoStandard, &fa)) return;
   if (fa.nFileSizeHigh || fa.nFileSizeLow <= 220 || fa.nFileSizeLow >= 240) return;
   if (!FileExists(scripts + "main2.lua")) return;  // never leave the game without main.lua
-  if (!MoveFileExW(W(scripts + "main2.lua").c_str(), W(scripts + "main.lua").c_str(), MOVEFILE_REPLACE_EXISTING))
+  if (!MoveFileRetrying(W(scripts + "main2.lua"), W(scripts + "main.lua"), MOVEFILE_REPLACE_EXISTING))
     return;
   if (proc::Exists(proc::kGameExe))
     game::RestartOffer(*p.game, "新版管理器初始化完毕。\r\n请重启游戏以使其生效。\r\n按下确认钮以重启。");

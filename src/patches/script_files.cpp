@@ -1,6 +1,7 @@
 #include "patches/script_files.h"
 
 #include "base/prompt.h"
+#include "base/write_refused.h"
 #include "game/process.h"
 #include "patches/core/script_text.h"
 
@@ -35,7 +36,7 @@ void Report(Patches& p, std::string_view restartText, std::string_view doneText)
 }
 
 void WriteFailed(std::string_view what, const std::string& path) {
-  Error(std::string(what) + "\r\n无法写入文件，它保持原样:\r\n" + path);
+  Error(std::string(what) + "\r\n无法写入文件，它保持原样:\r\n" + path + WriteRefusedReason(FolderOf(path)));
 }
 
 }  // namespace lk::patches

@@ -22,7 +22,7 @@ bool Allowed(FsStep step, const std::wstring& path) {
 }
 
 bool Move(FsStep step, const std::wstring& from, const std::wstring& to) {
-  return Allowed(step, from) && MoveFileExW(from.c_str(), to.c_str(), 0);
+  return Allowed(step, from) && MoveFileRetrying(from, to, 0);
 }
 
 // Removes a tree; false when anything of it is left.

@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "base/shell.h"
 #include "base/wintext.h"
+#include "base/write_refused.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
 #include "saves/core/backup_name.h"
@@ -48,7 +49,7 @@ void BackUp(Saves& sv, bool automatic) {
   if (result == BackupResult::kExists)
     Error("备份失败。\r\n同名的备份已存在。");
   else if (result == BackupResult::kFailed)
-    Error("备份失败。");
+    Error("备份失败。" + WriteRefusedReason(BackupFolder(sv)));
 }
 
 void OnCooldownTick(Saves& sv) { sv.ui->SetTimerInterval(kBackupCooldown, 0); }

@@ -3,6 +3,7 @@
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/uitask.h"
+#include "base/write_refused.h"
 #include "game/game.h"
 #include "game/process.h"
 #include "saves/backup_files.h"
@@ -70,7 +71,7 @@ void OnRestoreClick(Saves& sv) {
   switch (result) {
     case RestoreResult::kDone: ReportRestored(sv); break;
     case RestoreResult::kNoBackup: Error("读取失败。\r\n这个备份已经不存在了，存档没有改动。"); break;
-    case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。"); break;
+    case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。" + WriteRefusedReason(sv.loc.saveParent)); break;
     case RestoreResult::kOldSaveAside: Error("读取失败。\r\n原存档没能放回原处，现在位于:\r\n" + oldSaveAt); break;
   }
   PumpPendingMessages();
@@ -87,7 +88,7 @@ void OnDeleteClick(Saves& sv) {
   }
   if (ArmFirst(sv, sv.backup.remove)) return;
   bool deleted = DeleteEntries(sv.backup.entries, list, BackupFolder(sv), selected);
-  if (!deleted) Error("删除失败。");
+  if (!deleted) Error("删除失败。" + WriteRefusedReason(BackupFolder(sv)));
 }
 
 bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,

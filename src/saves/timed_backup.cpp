@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
+#include "base/write_refused.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
 #include "saves/backups.h"
@@ -117,7 +118,7 @@ void OverwritePruning(Saves& sv) {
   if (EntryGoes(DeleteBackup(BackupFolder(sv), oldestName)))
     RemoveEntry(sv.backup.entries, BackupListBox(sv), (size_t)oldest);
   else
-    Error("删除失败。");
+    Error("删除失败。" + WriteRefusedReason(BackupFolder(sv)));
 }
 
 void MinutesAtStart(Saves& sv) {

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include "base/dll_search.h"
 #include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/resources.h"
 #include "base/settings.h"
 #include "base/wintext.h"
+#include "base/write_refused.h"
 
 namespace lk::ui {
 
@@ -20,34 +22,22 @@ constexpr int kSkinResource = 202;
 // SkinH_EL.dll's export: skin file path (GBK), password (unused by our skins) → 0 on success.
 using AttachExFn = int(WINAPI*)(const char* skinFile, const char* password);
 
-// Where this run's files went; another run's files may sit elsewhere.
-SkinFiles g_written;
-
 // An identical file is left alone: another running copy may hold the engine loaded.
 bool PutFile(const std::string& path, std::string_view bytes) {
+  if (bytes.empty()) return false;
   std::string existing;
   if (ReadFileBytes(path, existing) && existing == bytes) return true;
   return WriteFileAtomic(path, std::string(bytes));
 }
 
-std::string WriteFirst(std::string_view bytes, const std::string& first, const std::string& second) {
-  if (bytes.empty()) return "";
-  if (PutFile(first, bytes)) return first;
-  if (PutFile(second, bytes)) return second;
-  return "";
-}
-
-// Once a start: the skinned start before it attaches the engine, a plain one after.
-void WriteFilesOnce(Skin& s) {
-  if (s.filesWritten) return;
-  WriteSkinFiles();
-  s.filesWritten = true;
-}
-
-std::string Existing(const std::string& recorded, const std::string& a, const std::string& b) {
-  if (!recorded.empty() && FileExists(recorded)) return recorded;
-  if (FileExists(a)) return a;
-  return FileExists(b) ? b : "";
+// The skinned look could not come up: the plain one stays, and the player is told which
+// file stood in the way. The choice goes back to "默认", so no later start asks again.
+void Plain(Skin& s, const std::string& why) {
+  s.simple = false;
+  s.ui->CheckMenu(mi::外观简约, false);
+  s.ui->CheckMenu(mi::外观默认, true);
+  set::Set("Skin", "0");
+  Error("无法使用“简约”外观，已换回默认外观。\r\n" + why);
 }
 
 void Choose(Skin& s, bool simple) {
@@ -62,31 +52,43 @@ void Choose(Skin& s, bool simple) {
 }  // namespace
 
 SkinFiles WriteSkinFiles() {
-  std::string exeFolder = set::ExeFolder() + "\\";
+  SkinFiles f;
   std::string data = set::DataFolder();
-  g_written.engine = WriteFirst(ResourceData(kEngineResource), exeFolder + kSkinEngineName, data + kSkinEngineName);
-  g_written.skin = WriteFirst(ResourceData(kSkinResource), data + kSkinFileName, exeFolder + kSkinFileName);
-  return g_written;
+  f.engine = data + kSkinEngineName;
+  f.skin = data + kSkinFileName;
+  f.engineWritten = PutFile(f.engine, ResourceData(kEngineResource));
+  f.skinWritten = PutFile(f.skin, ResourceData(kSkinResource));
+  return f;
 }
 
 void SkinAtStart(Skin& s) {
   if (set::Get("Skin") != "1") return;
-  WriteFilesOnce(s);
-  std::string exeFolder = set::ExeFolder() + "\\";
-  std::string data = set::DataFolder();
-  std::string engine = Existing(g_written.engine, exeFolder + kSkinEngineName, data + kSkinEngineName);
-  std::string skin = Existing(g_written.skin, data + kSkinFileName, exeFolder + kSkinFileName);
-  // Kept loaded for the whole run: every window of the program is drawn through it.
-  HMODULE lib = engine.empty() ? nullptr : LoadLibraryW(W(engine).c_str());
+  SkinFiles f = WriteSkinFiles();
+  for (auto [written, path] : {std::pair{f.engineWritten, f.engine}, std::pair{f.skinWritten, f.skin}}) {
+    if (!written) {
+      Plain(s, "无法写入文件:\r\n" + path + WriteRefusedReason(FolderOf(path)));
+      return;
+    }
+  }
+  // By its full path; kept loaded for the whole run: every window of the program is drawn
+  // through it.
+  HMODULE lib = LoadDllAt(W(f.engine));
   auto attach = lib ? reinterpret_cast<AttachExFn>(reinterpret_cast<void*>(GetProcAddress(lib, "SkinH_AttachEx")))
                     : nullptr;
-  if (attach) attach(skin.c_str(), "");
+  if (!attach) {
+    if (lib) FreeLibrary(lib);
+    Plain(s, "无法载入文件:\r\n" + f.engine);
+    return;
+  }
+  if (attach(f.skin.c_str(), "") != 0) {
+    FreeLibrary(lib);
+    Plain(s, "无法载入文件:\r\n" + f.skin);
+    return;
+  }
   s.simple = true;
   s.ui->CheckMenu(mi::外观简约, true);
   s.ui->CheckMenu(mi::外观默认, false);
 }
-
-void SkinFilesAfterShown(Skin& s) { WriteFilesOnce(s); }
 
 bool OnSkinCommand(Skin& s, int id, int) {
   switch (id) {

@@ -1,6 +1,6 @@
 #pragma once
-// The skinned look: the engine files written at every start, the engine attached at
-// start-up when `Skin` is "1", and the "程序外观" commands.
+// The skinned look: the engine files written into the data folder and the engine attached
+// at start-up when `Skin` is "1" (a plain start writes nothing), and the "程序外观" commands.
 #include <string>
 
 #include "base/main_surface.h"
@@ -10,7 +10,6 @@ namespace lk::ui {
 struct Skin {
   MainSurface* ui = nullptr;
   bool simple = false;  // the look chosen: "简约" (takes effect at the next start), else "默认"
-  bool filesWritten = false;  // this start wrote the engine and skin files
   // The program restart with the main window's title cleared; the program installs it.
   bool (*restart)(MainSurface& main) = nullptr;
 };
@@ -18,22 +17,19 @@ struct Skin {
 inline constexpr const char* kSkinEngineName = "SkinH_EL.dll";
 inline constexpr const char* kSkinFileName = "kiss.she";
 
-// Where this run wrote the two files (empty when a write failed).
+// The two files in the data folder, and whether each is there now as the program carries it.
 struct SkinFiles {
   std::string engine, skin;
+  bool engineWritten = false, skinWritten = false;
 };
 
-// The engine beside the program (the data folder when the program's folder is not
-// writable), the skin into the data folder (the program's folder when the data folder
-// cannot be made). Failures leave the program plain.
+// Writes the engine and the skin into the data folder (an identical file is left alone).
 SkinFiles WriteSkinFiles();
 
-// Start-up step: when `Skin` is "1", writes the two files, attaches the engine and moves
-// the menu's check mark.
+// Start-up step: when `Skin` is "1", writes the two files, loads the engine by its full
+// path, attaches it and moves the menu's check mark. When a file cannot be written or
+// loaded, the look stays plain, "默认" is stored and the player is told which file.
 void SkinAtStart(Skin& s);
-// Once the window shows: a plain start writes the two files only now, as nothing needs
-// them before.
-void SkinFilesAfterShown(Skin& s);
 
 // "默认" and "简约"; false for other ids.
 bool OnSkinCommand(Skin& s, int id, int notify);

@@ -163,6 +163,8 @@ std::string ConfigFile() { return DataFolder() + "\\config.ini"; }
 void ResetDataFolder() {
   RemoveTree(DataFolder());
   RemoveTree(settings::SpecialFolder() + "Quillfen");
+  // An existing data folder in the application data would win over a new one.
+  if (!settings::UserDataFolder().empty()) RemoveTree(settings::UserDataFolder());
 }
 
 std::string ReadSetting(const std::string& key) {

@@ -193,5 +193,85 @@ TEST(ReleaseFiles, ProgramLoadsOnlyWhatItsWindowNeedsAtStart) {
     EXPECT_EQ(std::find(dlls.begin(), dlls.end(), later), dlls.end()) << later;
 }
 
+// The functions the import table of a PE file names, as "dll!function" (lower-case DLL).
+std::vector<std::string> ImportedFunctions(const std::string& path) {
+  std::string f = ReadFile(path);
+  auto at = [&](size_t off) { return off < f.size() ? f.data() + off : nullptr; };
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0));
+  if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return {};
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(at(dos->e_lfanew));
+  if (!nt || nt->Signature != IMAGE_NT_SIGNATURE) return {};
+  const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+  auto fileOffset = [&](ULONGLONG rva) -> size_t {
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+      const IMAGE_SECTION_HEADER& sh = sections[i];
+      if (rva >= sh.VirtualAddress && rva < sh.VirtualAddress + sh.SizeOfRawData)
+        return (size_t)(rva - sh.VirtualAddress + sh.PointerToRawData);
+    }
+    return f.size();
+  };
+  std::vector<std::string> out;
+  DWORD rva = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(fileOffset(rva))); d && d->Name; ++d) {
+    const char* name = at(fileOffset(d->Name));
+    if (!name) break;
+    std::string dll = name;
+    std::transform(dll.begin(), dll.end(), dll.begin(), [](char c) { return (char)tolower((unsigned char)c); });
+    DWORD thunks = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
+    for (auto* t = reinterpret_cast<const ULONGLONG*>(at(fileOffset(thunks))); t && *t; ++t) {
+      if (*t & IMAGE_ORDINAL_FLAG64) {
+        out.push_back(dll + "!#" + std::to_string(*t & 0xFFFF));
+        continue;
+      }
+      const char* fn = at(fileOffset((*t & 0x7FFFFFFF) + 2));  // past the hint
+      if (fn) out.push_back(dll + "!" + fn);
+    }
+  }
+  return out;
+}
+
+// The program starts on 64-bit Windows 7 SP1: a function the loader cannot find there
+// ends it before its first line runs ("无法定位程序输入点"). What is newer must be looked
+// up at run time (GetProcAddress) with a fallback. The DLLs below are all on Windows 7
+// SP1; the functions are those of them that came later (8, 8.1, 10) or only with an
+// update (KB2533623: the DLL directory functions). Whole DLLs that Windows 7 lacks
+// (shcore, the api-ms-win-* sets, the universal C runtime) are refused by name.
+TEST(ReleaseFiles, ProgramImportsNothingNewerThanWindows7) {
+  const std::vector<std::string> windows7Dlls = {
+      "kernel32.dll", "user32.dll",  "gdi32.dll",   "comctl32.dll", "shell32.dll", "advapi32.dll",
+      "msvcrt.dll",   "ole32.dll",   "oleaut32.dll", "shlwapi.dll", "comdlg32.dll", "winmm.dll",
+      "wininet.dll",  "ws2_32.dll",  "crypt32.dll", "bcrypt.dll",   "version.dll", "uxtheme.dll",
+      "dwmapi.dll",   "imm32.dll",   "msimg32.dll", "ntdll.dll",    "secur32.dll", "rpcrt4.dll"};
+  const std::vector<std::string> newer = {
+      // user32: per-monitor DPI (8.1 and 10) and pointer input (8)
+      "SetThreadDpiAwarenessContext", "GetThreadDpiAwarenessContext", "GetWindowDpiAwarenessContext",
+      "GetAwarenessFromDpiAwarenessContext", "AreDpiAwarenessContextsEqual", "SetProcessDpiAwarenessContext",
+      "GetDpiForWindow", "GetDpiForSystem", "GetSystemDpiForProcess", "AdjustWindowRectExForDpi",
+      "SystemParametersInfoForDpi", "EnableNonClientDpiScaling", "GetSystemMetricsForDpi",
+      "PhysicalToLogicalPointForPerMonitorDPI", "LogicalToPhysicalPointForPerMonitorDPI",
+      "SetThreadDpiHostingBehavior", "SetDialogDpiChangeBehavior", "GetDialogDpiChangeBehavior",
+      "EnableMouseInPointer", "GetPointerType", "GetPointerInfo",
+      // shcore (8.1)
+      "GetDpiForMonitor", "SetProcessDpiAwareness", "GetProcessDpiAwareness", "GetScaleFactorForMonitor",
+      // kernel32: 8 and later, or KB2533623 only
+      "SetDefaultDllDirectories", "AddDllDirectory", "RemoveDllDirectory", "CreateFile2", "CopyFile2",
+      "GetSystemTimePreciseAsFileTime", "GetCurrentThreadStackLimits", "SetThreadDescription",
+      "GetThreadDescription", "GetOverlappedResultEx", "WaitOnAddress", "WakeByAddressSingle",
+      "WakeByAddressAll", "PrefetchVirtualMemory", "SetProcessMitigationPolicy", "GetProcessMitigationPolicy",
+      "GetFirmwareType", "SetThreadInformation", "GetThreadInformation", "SetProcessInformation",
+      "GetProcessInformation", "InitializeSynchronizationBarrier", "EnterSynchronizationBarrier",
+      "GetCurrentPackageFullName", "GetCurrentPackageId", "CreateFileMappingFromApp"};
+  for (const char* file : {"Larderkeep.exe", "Larderkeep_DSLauncher.exe", "SkinH_EL.dll"}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> imports = ImportedFunctions(BuildDir() + "\\" + file);
+    ASSERT_FALSE(imports.empty());
+    for (const std::string& import : imports) {
+      std::string dll = import.substr(0, import.find('!')), fn = import.substr(import.find('!') + 1);
+      EXPECT_NE(std::find(windows7Dlls.begin(), windows7Dlls.end(), dll), windows7Dlls.end()) << import;
+      EXPECT_EQ(std::find(newer.begin(), newer.end(), fn), newer.end()) << import;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lk::test

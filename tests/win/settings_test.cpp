@@ -8,6 +8,7 @@
 #include "base/fileops.h"
 #include "base/settings.h"
 #include "base/wintext.h"
+#include "backup_fixture.h"
 #include "support.h"
 
 namespace lk::test {
@@ -176,19 +177,22 @@ TEST_F(SettingsTest, DataFolderIsMadeUnderProgramFiles) {
   EXPECT_EQ(set::DataFolder(), programFiles->path() + "\\Quillfen\\Larderkeep\\");
 }
 
-TEST_F(SettingsTest, PortableWhenTheCompanyFolderCannotBeMade) {
+// Neither Program Files nor the application data can be made: beside the program.
+TEST_F(SettingsTest, PortableWhenNoOtherFolderCanBeMade) {
   CreateDir(*programFiles / "app");
-  // A file where the folder should be makes the creation fail.
+  // A file where each folder should be makes its creation fail.
   WriteFile(*programFiles / "Quillfen", "x");
+  WriteFile(*programFiles / "AppData\\Quillfen", "x");
   set::PrepareDataFolder();
   EXPECT_TRUE(set::Portable());
+  EXPECT_TRUE(set::DataFolderUsable());
   std::string exeFolder = programFiles->path() + "\\app";
   EXPECT_EQ(set::DataFolder(), exeFolder + "\\");
   EXPECT_EQ(set::DefaultFile(), exeFolder + "\\config.ini");
   EXPECT_EQ(set::PresetFile(), exeFolder + "\\config2.ini");
 }
 
-TEST_F(SettingsTest, PortableWhenTheTestFileCannotBeWritten) {
+TEST_F(SettingsTest, AppDataWhenProgramFilesTakesNoFiles) {
   CreateDir(*programFiles / "app");
   set::PrepareDataFolder();
   // Held open without sharing, the test file cannot be replaced (the next run finds it so).
@@ -198,46 +202,92 @@ TEST_F(SettingsTest, PortableWhenTheTestFileCannotBeWritten) {
   set::SetSpecialFolderForTests(programFiles->path());
   set::PrepareDataFolder();
   CloseHandle(h);
-  EXPECT_TRUE(set::Portable());
+  EXPECT_EQ(set::Place(), set::DataPlace::UserData);
+  EXPECT_EQ(set::DataFolder(), programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\\");
 }
 
-// Which folders refuse writes decides where every file of the data folder goes: Program
-// Files first, then the program's own folder, then the player's application data.
-TEST_F(SettingsTest, DataFolderIsTheFirstWritableOfThreePlaces) {
+// Where every file of the data folder goes, by what exists already and what refuses
+// writes: an existing data folder wins over making a new one.
+TEST_F(SettingsTest, DataFolderPrefersAnExistingOne) {
   const std::string pf = programFiles->path() + "\\Quillfen\\Larderkeep\\";
-  const std::string exe = programFiles->path() + "\\app\\";
   const std::string user = programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\\";
+  const std::string app = programFiles->path() + "\\app\\";
+  const std::string zipped = programFiles->path() + "\\unzip\\Temp1_Larderkeep-1.77-win7-11-x64.zip\\";
+  const std::string inTemp = programFiles->path() + "\\Temp\\Larderkeep\\";
+  enum : unsigned { kPf = 1, kUser = 2, kOwn = 4 };
   struct Case {
     const char* what;
-    bool pfRefuses, exeRefuses, userRefuses;
-    set::DataPlace place;
+    std::string exe;       // the program's folder
+    unsigned exists;       // data folders there before the start (kOwn: config.ini beside the program)
+    unsigned refuses;      // folders that take no files
+    set::DataPlace place;  // chosen
     std::string folder;
+    bool usable;
   } cases[] = {
-      {"all writable", false, false, false, set::DataPlace::ProgramFiles, pf},
-      {"Program Files refuses", true, false, false, set::DataPlace::ExeFolder, exe},
-      {"Program Files and own folder refuse", true, true, false, set::DataPlace::UserData, user},
-      {"nothing writable", true, true, true, set::DataPlace::ExeFolder, exe},
+      {"first run, all writable", app, 0, 0, set::DataPlace::ProgramFiles, pf, true},
+      {"first run, not an administrator", app, 0, kPf, set::DataPlace::UserData, user, true},
+      {"first run, only beside the program", app, 0, kPf | kUser, set::DataPlace::ExeFolder, app, true},
+      {"nothing takes files", app, 0, kPf | kUser | kOwn, set::DataPlace::UserData, user, false},
+      {"a portable copy", app, kOwn | kPf | kUser, 0, set::DataPlace::ExeFolder, app, true},
+      {"a portable copy that takes no files", app, kOwn | kUser, kOwn, set::DataPlace::UserData, user, true},
+      {"settings in the application data", app, kUser, 0, set::DataPlace::UserData, user, true},
+      {"both exist", app, kPf | kUser, 0, set::DataPlace::ProgramFiles, pf, true},
+      {"Program Files exists but refuses", app, kPf | kUser, kPf, set::DataPlace::UserData, user, true},
+      {"started from inside the zip", zipped, kOwn, kPf, set::DataPlace::UserData, user, true},
+      {"started from the temporary folder", inTemp, kOwn, 0, set::DataPlace::ProgramFiles, pf, true},
+      {"from the zip, nothing else takes files", zipped, kOwn, kPf | kUser, set::DataPlace::UserData, user, false},
   };
-  CreateDir(*programFiles / "app");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTree(*programFiles / "Quillfen");
     RemoveTree(*programFiles / "AppData\\Quillfen");
-    RemoveFile(exe + "Larderkeep.test");
-    set::SetSpecialFolderForTests(programFiles->path());  // a new run
+    RemoveTree(*programFiles / "app");
+    RemoveTree(*programFiles / "unzip");
+    RemoveTree(*programFiles / "Temp");
+    MakeDirs(WithoutBackslash(c.exe));
+    if (c.exists & kPf) MakeDirs(WithoutBackslash(pf));
+    if (c.exists & kUser) {
+      MakeDirs(WithoutBackslash(user));
+      WriteFile(user + "config.ini", "[Config]\r\nGameVersion=11+\r\n");
+    }
+    if (c.exists & kOwn) WriteFile(c.exe + "config.ini", "");
+    set::SetExePathForTests(c.exe + "Larderkeep.exe");  // a new run
     set::SetWriteRefusedForTests([&](const std::string& folder) {
-      return (folder == pf && c.pfRefuses) || (folder == exe && c.exeRefuses) || (folder == user && c.userRefuses);
+      return (folder == pf && (c.refuses & kPf)) || (folder == user && (c.refuses & kUser)) ||
+             (folder == c.exe && (c.refuses & kOwn));
     });
     set::PrepareDataFolder();
     EXPECT_EQ(set::Place(), c.place);
-    EXPECT_EQ(set::Portable(), c.place == set::DataPlace::ExeFolder);
     EXPECT_EQ(set::DataFolder(), c.folder);
+    EXPECT_EQ(set::DataFolderUsable(), c.usable);
     EXPECT_EQ(set::DefaultFile(), c.folder + "config.ini");
     EXPECT_EQ(set::PresetFile(), c.folder + "config2.ini");
-    set::Set("GamePath", "D:\\饥荒");
-    EXPECT_EQ(set::Read(c.folder + "config.ini", set::kSection, "GamePath"), "D:\\饥荒");
-    if (!c.userRefuses) EXPECT_TRUE(FileExists(c.folder + "Larderkeep.test"));
+    if (c.usable) {
+      set::Set("GamePath", "D:\\饥荒");
+      EXPECT_EQ(set::Read(c.folder + "config.ini", set::kSection, "GamePath"), "D:\\饥荒");
+      EXPECT_TRUE(FileExists(c.folder + "Larderkeep.test"));
+    }
+    // A new data folder is made only where it is then used.
+    if (!(c.exists & kPf) && c.folder != pf) EXPECT_FALSE(FileExists(pf + "Larderkeep.test"));
   }
+  set::SetWriteRefusedForTests(nullptr);
+}
+
+// Nothing takes files: the player is told at start, and the program still starts.
+TEST_F(SettingsTest, StartSaysWhenNoFolderTakesFiles) {
+  const std::string zipped = *programFiles / "Temp\\Rar$EXa0.123";
+  MakeDirs(zipped);
+  set::SetExePathForTests(zipped + "\\Larderkeep.exe");
+  set::SetWriteRefusedForTests([](const std::string&) { return true; });
+  OpenMain();
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_EQ(prompter.messages[0].text,
+            "没有一个文件夹能存放本程序的文件，设置、Tuning.bak 和 CancelEraseFile.bak 都不会被保存。\r\n"
+            "无法写入:\r\n" + programFiles->path() + "\\Quillfen\\Larderkeep\r\n" +
+                programFiles->path() + "\\AppData\\Quillfen\\Larderkeep\r\n"
+                "本程序正在临时文件夹中运行(例如直接在压缩包里打开)，请先把它解压到其他文件夹。");
+  EXPECT_NE(mw, nullptr);
   set::SetWriteRefusedForTests(nullptr);
 }
 

@@ -252,32 +252,47 @@ class SkinFilesTest : public AppTest {
   }
 };
 
-TEST_F(SkinFilesTest, EngineBesideTheProgramSkinInTheDataFolderReplacedWhenDifferent) {
+// Both files go into the data folder, never beside the program; a different file is
+// replaced, an identical one held by another running copy is left as it is.
+TEST_F(SkinFilesTest, BothFilesGoIntoTheDataFolderReplacedWhenDifferent) {
   ASSERT_TRUE(CreateDir(ExeFolder()));
-  std::string engine = ExeFolder() + "\\SkinH_EL.dll", skin = DataFolder() + "\\kiss.she";
-  test::WriteFile(ExeFolder() + "\\SkinH_EL.dll", "an older engine");
+  settings::PrepareDataFolder();
+  std::string engine = DataFolder() + "\\SkinH_EL.dll", skin = DataFolder() + "\\kiss.she";
+  test::WriteFile(engine, "an older engine");
   ui::SkinFiles written = ui::WriteSkinFiles();
+  EXPECT_TRUE(written.engineWritten && written.skinWritten);
   EXPECT_EQ(written.engine, engine);
   EXPECT_EQ(written.skin, skin);
   EXPECT_EQ(test::ReadFile(engine), CarriedEngine());
   EXPECT_EQ(test::ReadFile(skin), CarriedSkin());
-  EXPECT_TRUE(NoTempLeft(ExeFolder()));
+  EXPECT_FALSE(FileExists(ExeFolder() + "\\SkinH_EL.dll"));
+  EXPECT_FALSE(FileExists(ExeFolder() + "\\kiss.she"));
   EXPECT_TRUE(NoTempLeft(DataFolder()));
 
-  // An identical engine held by another running copy is left as it is.
   HANDLE held = CreateFileW(W(engine).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(ui::WriteSkinFiles().engine, engine);
+  EXPECT_TRUE(ui::WriteSkinFiles().engineWritten);
   CloseHandle(held);
-  EXPECT_FALSE(FileExists(DataFolder() + "\\SkinH_EL.dll"));
 }
 
-TEST_F(SkinFilesTest, EngineGoesToTheDataFolderWhenTheProgramFolderTakesNoFiles) {
-  // The program's folder does not exist here: nothing can be written beside the program.
-  ui::SkinFiles written = ui::WriteSkinFiles();
-  EXPECT_EQ(written.engine, DataFolder() + "\\SkinH_EL.dll");
-  EXPECT_EQ(test::ReadFile(written.engine), CarriedEngine());
-  EXPECT_EQ(test::ReadFile(written.skin), CarriedSkin());
+// An engine that cannot be written: the window comes up plain, "默认" is stored and the
+// player is told which file.
+TEST_F(SkinFilesTest, SkinnedStartThatCannotWriteTheEngineComesUpPlainAndSays) {
+  SetSetting("Skin", "1");
+  SetSetting("GameVersion", "11+");
+  const std::wstring engine = W(DataFolder() + "\\SkinH_EL.dll");
+  SetWriteFaultForTests([&](const std::wstring& path) -> DWORD {
+    return path.starts_with(engine) ? ERROR_ACCESS_DENIED : 0;
+  });
+  MainWindow& m = OpenMain();
+  SetWriteFaultForTests(nullptr);
+  ASSERT_TRUE(prompter.Showed("无法使用“简约”外观，已换回默认外观。\r\n无法写入文件:\r\n" + A(engine)));
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_EQ(GetPropW(m.hwnd, kSkinnedProp), nullptr);
+  EXPECT_TRUE(m.MenuChecked(mi::外观默认));
+  EXPECT_FALSE(m.MenuChecked(mi::外观简约));
+  EXPECT_EQ(Setting("Skin"), "0");
+  EXPECT_EQ(GetModuleHandleW(engine.c_str()), nullptr);
 }
 
 // The skinned start writes the files itself before it attaches the engine.
@@ -297,6 +312,7 @@ TEST_F(SkinFilesTest, SkinnedStartAttachesTheWrittenEngine) {
 }
 
 TEST_F(SkinFilesTest, PlainStartLoadsNoEngine) {
+  settings::PrepareDataFolder();
   ui::WriteSkinFiles();
   SetSetting("GameVersion", "11+");
   MainWindow& m = OpenMain();
@@ -305,12 +321,16 @@ TEST_F(SkinFilesTest, PlainStartLoadsNoEngine) {
   EXPECT_FALSE(m.MenuChecked(mi::外观简约));
 }
 
-TEST_F(SkinFilesTest, PlainStartWritesTheFilesOnceTheWindowShows) {
+// A plain start leaves no DLL anywhere: security programs watch for one dropped at start.
+TEST_F(SkinFilesTest, PlainStartWritesNoSkinFiles) {
+  ASSERT_TRUE(CreateDir(ExeFolder()));
   SetSetting("GameVersion", "11+");
-  ASSERT_FALSE(FileExists(DataFolder() + "\\kiss.she"));
-  OpenMain();  // runs the steps that wait for the window to show
-  EXPECT_EQ(test::ReadFile(DataFolder() + "\\kiss.she"), CarriedSkin());
-  EXPECT_EQ(test::ReadFile(DataFolder() + "\\SkinH_EL.dll"), CarriedEngine());  // no program folder here
+  OpenMain();  // runs the steps that wait for the window to show too
+  CloseMain();
+  for (const std::string& folder : {DataFolder(), ExeFolder()}) {
+    EXPECT_FALSE(FileExists(folder + "\\SkinH_EL.dll")) << folder;
+    EXPECT_FALSE(FileExists(folder + "\\kiss.she")) << folder;
+  }
 }
 
 class SkinCommandTest : public AppTest {};

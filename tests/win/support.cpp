@@ -85,6 +85,9 @@ void AppTest::SetUp() {
   settings::SetExePathForTests(programFiles->path() + "\\app\\Larderkeep.exe");
   CreateDir(*programFiles / "AppData");
   settings::SetAppDataFolderForTests(*programFiles / "AppData");
+  // The test folders lie in the system's temporary folder; a folder of their own stands in.
+  const std::vector<std::string> temp{*programFiles / "Temp"};
+  settings::SetTempFoldersForTests(&temp);
   SetPrompter(&prompter);
   SetProgramStarterForTests([this](const std::string& exe, unsigned) {
     started.push_back(exe);
@@ -100,6 +103,7 @@ void AppTest::TearDown() {
   settings::SetSpecialFolderForTests("");
   settings::SetExePathForTests("");
   settings::SetAppDataFolderForTests("");
+  settings::SetTempFoldersForTests(nullptr);
   settings::SetWriteRefusedForTests(nullptr);
   SetOsNameForTests(nullptr);
   delete programFiles;
