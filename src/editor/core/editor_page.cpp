@@ -94,8 +94,7 @@ PresetUpdate PresetUpdateFor(std::string_view working, int field, std::string_vi
   if (field < 1 || field > kCharacterFields) return {"", PresetAction::Remove};
   const CharacterField& cf = kCharacterFieldTable[field - 1];
   std::string fileValue;
-  if (auto line = FindKeyLine(working, cf.key))
-    fileValue = CharacterRule(ValuePart(*line, cf.key, " = "));
+  if (auto value = FindValue(working, cf.key, " = ")) fileValue = CharacterRule(*value);
   bool differs = boxText != fileValue && !fileValue.empty();
   return {cf.presetKey, differs ? PresetAction::Write : PresetAction::Remove};
 }
