@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
@@ -9,6 +10,31 @@
 #include "game/process.h"
 
 namespace lk::editor {
+
+// Reports a pristine copy that could not be read, is missing (no defaults to show or
+// write) or belongs to another version of the game's script. True when it was read.
+bool BackupUsable(const State& st, FileResult r) {
+  switch (r) {
+    case FileResult::Unreadable: {
+      std::string probe;
+      bool script = ReadFileStatus(st.files.tuning, probe) == ReadStatus::Unreadable;
+      ReadFailed(script ? st.files.tuning : st.files.backup);
+      return false;
+    }
+    case FileResult::Failed:
+      Error(std::string(texts::kRestoreFailed));
+      return false;
+    case FileResult::Changed:
+      Error(std::string(texts::kCopyChanged) + "\r\n" + std::string(texts::kVerifyFiles));
+      return false;
+    case FileResult::Renewed:
+      Error(std::string(texts::kCopyChanged) + "\r\n" + std::string(texts::kCopyRenewed));
+      return false;
+    case FileResult::Done:
+      break;
+  }
+  return true;
+}
 
 void OnToggleSync(HWND w, Toggle t) {
   std::string text = GetText(C(w, ToggleValue(t)));
@@ -27,8 +53,10 @@ void OnToggleClick(State& st, HWND w, Toggle t) {
   int field = ToggleField(s);
   if (!IsCreature(s) || field == 0 || kCreatures[s].toggle != t) return;
   std::string backup;
-  if (ReadBackup(st.files, backup) == FileResult::Unreadable) {
-    ReadFailed(st.files.backup);
+  FileResult r = ReadBackup(st.files, backup);
+  // Without a copy the backup lacks the key (*Error*); any other refusal is said.
+  if (r != FileResult::Done && r != FileResult::Failed) {
+    BackupUsable(st, r);
     OnToggleSync(w, t);  // the value box still holds the checked text: the mark comes back
     return;
   }
@@ -86,22 +114,6 @@ bool CheckBoxes(State& st, HWND w, const PageBoxes& p) {
   SetFocus(box);
   SendMessageW(box, EM_SETSEL, 0, -1);
   return false;
-}
-
-// Reports a tuning backup that could not be read or is missing (no backup: there are
-// no defaults to show or write). True when it was read.
-bool BackupUsable(const State& st, FileResult r) {
-  switch (r) {
-    case FileResult::Unreadable:
-      ReadFailed(st.files.backup);
-      return false;
-    case FileResult::Failed:
-      Error(std::string(texts::kRestoreFailed));
-      return false;
-    case FileResult::Done:
-      break;
-  }
-  return true;
 }
 
 }  // namespace

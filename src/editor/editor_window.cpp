@@ -195,6 +195,13 @@ void OnDebugDump(State& st, HWND w) {
 
 // ---- Creation ----
 
+// A text naming Tuning.bak, naming the copy of this game folder instead.
+std::string WithCopyName(std::string_view text, const std::string& name) {
+  std::string out(text);
+  if (size_t p = out.find("Tuning.bak"); p != std::string::npos) out.replace(p, 10, name);
+  return out;
+}
+
 HMENU BuildMenu() {
   HMENU bar = CreateMenu();
   HMENU pop = CreatePopupMenu();
@@ -258,8 +265,14 @@ void OnCreated(State& st, HWND w) {
       Error(std::string(texts::kBackupFailed));
       break;
     case BackupResult::Made:
-      if (settings::Portable()) Msg(std::string(texts::kBackupMade), "");
+      if (settings::Portable()) Msg(WithCopyName(texts::kBackupMade, st.files.BackupName()), "");
       break;
+    case BackupResult::MissingEdited: {
+      std::string text(texts::kCopyMissingEdited);
+      text.replace(text.find("%s"), 2, st.files.BackupName());
+      Error(text);
+      break;
+    }
     case BackupResult::RecipeUnreadable:
       ReadFailed(st.files.recipe);
       break;

@@ -31,6 +31,25 @@ Span SpanOf(const std::string& text, int column, int field) {
 
 bool Overlap(size_t a, size_t an, size_t b, size_t bn) { return a < b + bn && b < a + an; }
 
+// A value that opens or closes no bracket or block: the key it is written to stays the
+// one the game reads.
+bool SameShape(const std::string& v) {
+  static const char* const kWords[] = {"function", "end", "do", "if", "then", "else", "elseif", "repeat",
+                                       "until", "while", "for", "local", "return", "break", "in"};
+  for (char c : v)
+    if (c == '{' || c == '}' || c == '(' || c == ')' || c == ';') return false;
+  auto ident = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  for (size_t i = 0; i < v.size();) {
+    size_t j = i;
+    while (j < v.size() && ident(v[j])) ++j;
+    if (j > i)
+      for (const char* w : kWords)
+        if (v.compare(i, j - i, w) == 0) return false;
+    i = j > i ? j : i + 1;
+  }
+  return true;
+}
+
 // A value that reads back as itself: one line, no separator, comment, string, blank ends
 // or final comma, whole GBK characters.
 bool Clean(const std::string& v, std::string_view sep) {
@@ -39,7 +58,7 @@ bool Clean(const std::string& v, std::string_view sep) {
     if (c == '\r' || c == '\n' || c == '=' || c == '"' || c == '\'' || c == '[') return false;
   if (v.find(sep) != std::string::npos || v.find("--") != std::string::npos) return false;
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  return !blank(v.front()) && !blank(v.back()) && v.back() != ',' && v.back() != '-';
+  return !blank(v.front()) && !blank(v.back()) && v.back() != ',' && v.back() != '-' && SameShape(v);
 }
 
 // A value no key can be made of, whatever bytes follow it.
@@ -90,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool playerHp = ed::RuleOf(column) == ed::Rule::Creature && box.find("玩家HP") != std::string::npos;
     if (!playerHp) LK_CHECK(put == box, box, put);
 
-    if (Clean(put, sep)) {
+    // What it replaced opened or closed nothing either.
+    if (Clean(put, sep) && SameShape(cur.substr(s.pos, s.len))) {
       ed::BoxContent again = ed::LoadField(out, column, field);
       std::string shown = ed::ApplyRule(put, ed::RuleOf(column));
       LK_CHECK(again.text == shown && again.enabled == !shown.empty(), out, again.text);

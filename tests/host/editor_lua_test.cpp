@@ -177,5 +177,44 @@ TEST(TuningLua, BothLayoutsReadBackWhatWasWritten) {
   }
 }
 
+
+// A restore may put the copy back only where the two differ in the editor's values alone.
+TEST(PristineCopy, SameApartFromTheEditorsValues) {
+  const std::string base = testing::TuningLf();
+  std::string edited = WritePage(base, kCharacterColumn, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}).text;
+  edited = WritePage(edited, ColumnOfCreature(35), {"1", "2", "3", "4", "999999"}).text;
+  std::string newer = base;
+  newer.insert(newer.find("    WEREPIG_HEALTH"), "    RUINS_BAT_USES = 150,\n");
+  std::string otherValue = base;  // a value the editor does not write
+  otherValue.replace(otherValue.find("seg_time = 30"), 13, "seg_time = 31");
+  std::string comment = base;
+  comment.replace(comment.find("-- 下面是生物"), 4, "-- x");
+  struct {
+    const char* name;
+    const std::string& current;
+    bool same;
+  } cases[] = {
+      {"itself", base, true},           {"edited values", edited, true},   {"a new line", newer, false},
+      {"another value", otherValue, false}, {"a comment", comment, false}, {"line ends", testing::TuningCrLf(), false},
+      {"empty", "", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(SameApartFromValues(base, c.current), c.same) << c.name;
+  EXPECT_TRUE(SameApartFromValues(testing::TuningTuneLf(), WritePage(testing::TuningTuneLf(), 2, {"7"}).text));
+}
+
+TEST(PristineCopy, RecordAndNames) {
+  CopyRecord r = ParseRecord(FormatRecord({"C:\\游戏\\DS", false}));
+  EXPECT_EQ(r.gameRoot, "C:\\游戏\\DS");
+  EXPECT_FALSE(r.edited);
+  EXPECT_TRUE(ParseRecord(FormatRecord({"D:\\DS", true})).edited);
+  EXPECT_TRUE(ParseRecord("D:\\DS\n").edited);  // unknown counts as edited
+  EXPECT_TRUE(ParseRecord("").gameRoot.empty());
+  EXPECT_TRUE(SameGameRoot("C:\\Games\\DS", "c:\\games\\ds\\"));
+  EXPECT_FALSE(SameGameRoot("C:\\Games\\DS", "C:\\Games\\DS2"));
+  EXPECT_EQ(CopyNameFor("C:\\Games\\DS"), CopyNameFor("c:\\GAMES\\ds\\"));
+  EXPECT_NE(CopyNameFor("C:\\Games\\DS"), CopyNameFor("C:\\Games\\DS2"));
+  EXPECT_EQ(CopyNameFor("C:\\Games\\DS").size(), std::string("Tuning-01234567.bak").size());
+}
+
 }  // namespace
 }  // namespace lk::editor

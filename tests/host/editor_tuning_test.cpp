@@ -511,12 +511,11 @@ TEST(RecipeMarker, InsertedAsLineTwoWhateverTheLineEnds) {
   }
 }
 
-TEST(TuningBackup, MadeWhenMarkerOrBackupIsMissing) {
-  const std::string marked = "a\r\n--larderkeepGameVerCheck\r\n";
-  EXPECT_FALSE(BackupMustBeMade(marked, true));
-  EXPECT_TRUE(BackupMustBeMade(marked, false));  // deleted by hand: restores would read nothing
-  EXPECT_TRUE(BackupMustBeMade("a\r\nb\r\n", true));  // the game replaced its scripts
-  EXPECT_TRUE(BackupMustBeMade("", false));           // first use, no recipe file
+TEST(TuningBackup, MadeWhenTheMarkerIsMissing) {
+  // With the marker the script may hold edits: a lost copy is not remade from it.
+  EXPECT_FALSE(BackupMustBeMade("a\r\n--larderkeepGameVerCheck\r\n"));
+  EXPECT_TRUE(BackupMustBeMade("a\r\nb\r\n"));  // the game replaced its scripts
+  EXPECT_TRUE(BackupMustBeMade(""));              // first use, no recipe file
 }
 
 // ---- Paths ----

@@ -117,6 +117,17 @@ inline constexpr std::string_view kBackupFailed =
 inline constexpr std::string_view kWriteFailed = "写入失败，游戏数据文件未被修改。";
 inline constexpr std::string_view kRestoreFailed = "还原失败，游戏数据文件未被修改。";
 inline constexpr std::string_view kDumpFailed = "无法写入文件:\r\n";  // + the dump's path
+// The pristine copy and the game's script disagree on more than the values: the copy
+// belongs to another version of the game.
+inline constexpr std::string_view kCopyChanged = "游戏数据文件在备份之后已被更改（可能是游戏更新了），没有还原任何数据。";
+inline constexpr std::string_view kCopyRenewed = "已重新备份现在的游戏数据文件。";
+inline constexpr std::string_view kVerifyFiles =
+    "本程序修改过这个文件，无法再得到它的默认数据。\r\n如需恢复默认数据，请用 Steam 的“验证游戏文件完整性”。";
+// The copy is gone while the script may hold edits: no copy is made of it. "%s" is the
+// copy's file name.
+inline constexpr std::string_view kCopyMissingEdited =
+    "找不到游戏数据文件的备份%s。\r\n游戏数据文件可能已被本程序修改过，因此没有重新备份，将无法恢复默认数据。\r\n"
+    "如需恢复默认数据，请用 Steam 的“验证游戏文件完整性”。";
 }  // namespace texts
 
 }  // namespace lk::editor

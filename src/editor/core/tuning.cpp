@@ -1,5 +1,9 @@
 #include "editor/core/tuning.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
 #include "base/core/gbk.h"
 #include "editor/core/catalogue.h"
 #include "editor/core/lua_scan.h"
@@ -247,8 +251,75 @@ std::string WithVersionMarker(std::string_view recipe) {
   return out;
 }
 
-bool BackupMustBeMade(std::string_view recipe, bool backupUsable) {
-  return !backupUsable || !HasVersionMarker(recipe);
+bool BackupMustBeMade(std::string_view recipe) { return !HasVersionMarker(recipe); }
+
+std::string MaskValues(std::string_view text) {
+  LuaScan scan(text);
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int field = 1; field <= FieldCount(column); ++field) {
+      std::string_view key = TuningKey(column, field);
+      size_t p = scan.Locate(key);
+      if (p == std::string_view::npos) continue;
+      std::string_view v = ValueFrom(text, scan, p + key.size(), LineAround(text, NameAt(p, key)).second,
+                                     Separator(column));
+      spans.push_back({static_cast<size_t>(v.data() - text.data()), v.size()});
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  std::string out;
+  size_t at = 0;
+  for (auto [pos, len] : spans) {
+    if (pos < at) continue;  // the same value under two keys
+    out.append(text.substr(at, pos - at));
+    out += '\x01';
+    at = pos + len;
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+bool SameApartFromValues(std::string_view copy, std::string_view current) {
+  return MaskValues(copy) == MaskValues(current);
+}
+
+namespace {
+constexpr std::string_view kEdited = "edited", kPristine = "pristine";
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Lower-case ASCII letters of a path without its final backslash. A letter is never a
+// lead byte, but a trail byte may be one: those are kept as they are.
+std::string FolderKey(std::string_view root) {
+  std::string s = WithoutBackslash(std::string(root));
+  for (size_t i = 0; i < s.size(); i += CharLen(s, i))
+    if (CharLen(s, i) == 1) s[i] = LowerAscii(s[i]);
+  return s;
+}
+}  // namespace
+
+std::string FormatRecord(const CopyRecord& r) {
+  return r.gameRoot + "\r\n" + std::string(r.edited ? kEdited : kPristine) + "\r\n";
+}
+
+CopyRecord ParseRecord(std::string_view text) {
+  CopyRecord r;
+  size_t eol = text.find('\n');
+  std::string_view first = text.substr(0, eol);
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  r.gameRoot = std::string(first);
+  r.edited = SecondLine(text) != kPristine;
+  return r;
+}
+
+bool SameGameRoot(std::string_view a, std::string_view b) { return FolderKey(a) == FolderKey(b); }
+
+std::string CopyNameFor(std::string_view gameRoot) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : FolderKey(gameRoot)) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(h));
+  return std::string("Tuning-") + hex + ".bak";
 }
 
 std::string TuningFilePath(std::string_view gameRoot) {

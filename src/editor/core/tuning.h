@@ -104,11 +104,35 @@ bool HasVersionMarker(std::string_view recipe);
 // first line break, or appended after CR LF when the text has no line break. A text
 // that already has it comes back unchanged.
 std::string WithVersionMarker(std::string_view recipe);
-// Whether Tuning.bak must be (re)made from the tuning file: when the marker is missing
-// (first use, or the game replaced its scripts) or when there is no usable backup (it
-// exists and is not empty). Make the backup first and write the marker only once the
-// backup is in place, so that a failed copy is tried again at the next opening.
-bool BackupMustBeMade(std::string_view recipe, bool backupUsable);
+// Whether the pristine copy must be (re)made from the tuning file: when the marker is
+// missing (first use, or the game replaced its scripts). With the marker there the file
+// may hold this program's edits, so a lost copy is never remade from it. Make the copy
+// first and write the marker only once the copy is in place, so that a failed copy is
+// tried again at the next opening.
+bool BackupMustBeMade(std::string_view recipe);
+
+// ---- The pristine copy ----
+
+// The text with the value of every catalogue key replaced by one 0x01 byte: two texts
+// that mask alike differ only in the values the editor writes.
+std::string MaskValues(std::string_view text);
+// True when restoring `copy` over `current` changes nothing but the editor's values.
+bool SameApartFromValues(std::string_view copy, std::string_view current);
+
+// The record kept beside a pristine copy: the game folder it was made from, and whether
+// this program has written that folder's tuning file since (a copy of an edited file
+// would keep the edits as "defaults").
+struct CopyRecord {
+  std::string gameRoot;  // empty: no record (a copy made before records were kept)
+  bool edited = true;
+};
+std::string FormatRecord(const CopyRecord& r);
+CopyRecord ParseRecord(std::string_view text);
+// The same game folder: ASCII letters in any case, a final backslash or not.
+bool SameGameRoot(std::string_view a, std::string_view b);
+// File name of the pristine copy of a game folder other than Tuning.bak's own:
+// "Tuning-" + eight hex digits derived from the folder + ".bak".
+std::string CopyNameFor(std::string_view gameRoot);
 
 // ---- Paths ----
 
