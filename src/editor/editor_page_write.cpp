@@ -158,6 +158,21 @@ void OnRestorePageDefaults(State& st, HWND w) {
   OnWritePage(st, w);
 }
 
+bool MayLeave(State& st, HWND w) {
+  PageBoxes page = BoxesOfPage(w);
+  if (!page.column) return true;
+  std::string script;
+  bool changed;
+  if (ReadFileStatus(st.files.tuning, script) == ReadStatus::Unreadable) {
+    changed = false;  // compared with what the boxes were loaded with instead
+    for (size_t i = 0; i < page.ids.size(); ++i)
+      changed = changed || (!page.texts[i].empty() && page.texts[i] != st.loaded[page.ids[i]]);
+  } else {
+    changed = HasUnwrittenChanges(script, page.column, page.texts);
+  }
+  return !changed || AskOkCancel(std::string(texts::kLeaveAsk), "");
+}
+
 void OnRestoreAll(State& st, HWND w) {
   if (!AskOkCancel(std::string(texts::kRestoreAllAsk), "")) return;
   if (!BackupUsable(st, RestoreAll(st.files))) return;

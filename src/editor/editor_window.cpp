@@ -341,7 +341,7 @@ LRESULT EditorMessage(State& st, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       return CtlColorStatic(st, w, (HDC)wp, (HWND)lp);
     case WM_CLOSE:
-      DestroyWindow(w);
+      if (MayLeave(st, w)) DestroyWindow(w);
       return 0;
     case WM_DESTROY:
       if (st.owner->window == w) st.owner->window = nullptr;
@@ -396,6 +396,11 @@ void SelectCreature(HWND window, int index) {
   if (!st) return;
   SendMessageW(C(window, ed::组合框1), CB_SETCURSEL, index, 0);
   CreatureLoad(*st, window);
+}
+
+bool MayClose(HWND window) {
+  State* st = StateOf(window);
+  return !st || MayLeave(*st, window);
 }
 
 int CurrentPage(HWND window) {

@@ -88,6 +88,10 @@ bool BoxWritable(std::string_view box, std::string_view loaded);
 // loaded[i] belongs to boxes[i]; a missing entry counts as empty.
 int FirstUnwritable(const std::vector<std::string>& boxes, const std::vector<std::string>& loaded);
 
+// Whether the boxes of a page (fields 1.. of a column) hold what a page write would put
+// into the script: a box that is neither empty, "*Error*" nor the script's own value.
+bool HasUnwrittenChanges(std::string_view script, int column, const std::vector<std::string>& boxes);
+
 // What names field (1-based) of a column to the user: the caption of its label without
 // the closing colon, or the caption of the toggle whose value box holds it.
 std::string_view FieldCaption(int column, int field);
@@ -107,6 +111,7 @@ inline constexpr std::string_view kRestorePageDone =
     "已恢复。\r\n数据还未被写入游戏。如需写入,请点击确认钮。";
 inline constexpr std::string_view kRestoreAllAsk = "将所有游戏数据还原?";
 inline constexpr std::string_view kRestoreAllDone = "成功还原。";
+inline constexpr std::string_view kLeaveAsk = "有未写入的修改，是否放弃？";
 inline constexpr std::string_view kBackupMade = "游戏数据文件已备份为Tuning.bak。请不要将其删除。";
 inline constexpr std::string_view kTip4 = "*由于技(tou)术(lan)原因，暂时仅支持部分数值的编辑。";
 inline constexpr std::string_view kDumpDone = "完毕";
