@@ -31,11 +31,11 @@ Span SpanOf(const std::string& text, int column, int field) {
 
 bool Overlap(size_t a, size_t an, size_t b, size_t bn) { return a < b + bn && b < a + an; }
 
-// A value that opens or closes no bracket or block: the key it is written to stays the
-// one the game reads.
+// A value that opens or closes no bracket or block and names no table: the key it is
+// written to stays the one the game reads.
 bool SameShape(const std::string& v) {
   static const char* const kWords[] = {"function", "end", "do", "if", "then", "else", "elseif", "repeat",
-                                       "until", "while", "for", "local", "return", "break", "in"};
+                                       "until", "while", "for", "local", "return", "break", "in", "TUNING"};
   for (char c : v)
     if (c == '{' || c == '}' || c == '(' || c == ')' || c == ';') return false;
   auto ident = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
