@@ -114,10 +114,11 @@ void OverwritePruning(Saves& sv) {
     }
   }
   if (count <= sv.backup.overwriteLimit || oldest < 0) return;
-  if (EntryGoes(DeleteBackup(BackupFolder(sv), oldestName)))
+  DeleteResult r = DeleteBackup(BackupFolder(sv), oldestName);
+  if (EntryGoes(r))
     RemoveEntry(sv.backup.entries, BackupListBox(sv), (size_t)oldest);
   else
-    Error("删除失败。");
+    Error(DeleteFailedText(r));
 }
 
 void MinutesAtStart(Saves& sv) {
