@@ -286,6 +286,7 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
       Unpacked unpacked = CreateDir(job.temp) ? UnpackArchive(job, kind, item, stop) : Unpacked::kBroken;
       if (unpacked == Unpacked::kNoSpace) result.problems.emplace_back(kNoSpaceText, item);
       if (unpacked == Unpacked::kOversized) result.problems.emplace_back(kOversizedText, item);
+      if (unpacked == Unpacked::kBadName) result.problems.emplace_back(kReservedNameText, item);
       ok = unpacked == Unpacked::kOk && FindMods(job.temp, ArchiveModName(item), wstaging, found);
     }
 

@@ -481,6 +481,22 @@ TEST_F(ModInstallTest, SettingsFileThatCannotBeReadOrWritten) {
 
 // The stated sizes are weighed against the free space before anything is unpacked or
 // copied; an entry that grows beyond its stated size stops the unpacking.
+// An archive with a name Windows cannot give a file is refused whole, with its reason.
+TEST_F(ModInstallTest, ArchiveWithWindowsReservedNamesIsRefused) {
+  for (const char* bad : {"Bad/CON", "Bad/scripts/aux.lua", "Bad/nul.txt", "Bad/readme.", "Bad/readme "}) {
+    SCOPED_TRACE(bad);
+    prompter.messages.clear();
+    std::string zip = Zip("bad.zip", {{"Bad/modinfo.lua", "b"}, {bad, "x"}});
+    Drop({zip});
+    EXPECT_EQ(Label(), "安装失败。");
+    EXPECT_EQ(LastMessage(), std::string(patches::kReservedNameText) + "\r\n" + zip);
+    EXPECT_EQ(prompter.messages.back().title, "错误");
+    EXPECT_TRUE(Folders(Mods()).empty());
+    EXPECT_EQ(ReadFile(ModSettings()), "");
+    ExpectNoLeftovers();
+  }
+}
+
 TEST_F(ModInstallTest, ModsThatDoNotFitAreRefused) {
   // 8 MiB of zeros: a zip of a few kilobytes.
   std::string zip = Zip("big.zip", {{"Big/modinfo.lua", "b"}, {"Big/zeros.bin", std::string(8 << 20, '\0')}});
