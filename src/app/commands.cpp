@@ -11,6 +11,7 @@ namespace lk {
 namespace set = settings;
 
 bool ProgramRestart(MainWindow& mw, bool clearTitle) {
+  if (!editor::MayClose(mw.editor)) return false;  // asked before a new copy starts
   std::string title = GetText(mw.hwnd);
   if (clearTitle) SetText(mw.hwnd, "");
   if (!StartProgram(set::ExePath())) {

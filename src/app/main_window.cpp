@@ -52,6 +52,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       RunAfterShown(*mw);
       return 0;
     case WM_CLOSE:
+      if (!editor::MayClose(mw->editor)) return 0;  // the player keeps the editor's values
       BuildLateHalf(*mw);  // the closing step stores the slider's position
       RunClosing(*mw);
       DestroyWindow(hwnd);

@@ -128,7 +128,7 @@ bool DataFolder(MainWindow&) {
 // a first run and write defaults and the window position over the player's settings.
 bool SettingsReadable(MainWindow&) {
   if (set::FilesReadable()) return true;
-  Error("无法读取配置文件。");
+  Error("无法读取配置文件。\r\n" + set::File());  // named, so the player can mend it
   return false;
 }
 

@@ -335,12 +335,27 @@ bool ResolveFile(std::string& file, std::string& defaultText, Loaded* state = nu
   return false;
 }
 
+// The redirected settings file. A redirect to a folder that is not there (a drive
+// taken away, a folder renamed) holds settings out of reach, not a first run: it reads
+// as unreadable, so nothing is written over them and the start says so.
+Loaded LoadRedirected(const std::string& file, std::string& text, bool* converted = nullptr) {
+  constexpr std::string_view kName = "\\config.ini";
+  std::string folder = file.substr(0, file.size() - kName.size());
+  DWORD a = GetFileAttributesW(W(folder).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+    text.clear();
+    if (converted) *converted = false;
+    return Loaded::Unreadable;
+  }
+  return Load(file, text, converted);
+}
+
 // The text of the settings file in force: one reading when the default file holds no
 // redirect.
 Loaded LoadInForce(std::string& file, std::string& text, bool* converted = nullptr) {
   Loaded state;
   if (ResolveFile(file, text, &state, converted)) return state;
-  return Load(file, text, converted);
+  return LoadRedirected(file, text, converted);
 }
 
 template <typename Edit>
@@ -363,7 +378,7 @@ bool FilesReadable() {
   std::string file, text;
   Loaded state;
   if (ResolveFile(file, text, &state)) return state != Loaded::Unreadable;
-  return state != Loaded::Unreadable && Load(file, text) != Loaded::Unreadable;
+  return state != Loaded::Unreadable && LoadRedirected(file, text) != Loaded::Unreadable;
 }
 
 std::string Get(const std::string& key, const std::string& def) {

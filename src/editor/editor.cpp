@@ -22,6 +22,13 @@ void Open(Editor& e) {
   if (w) ShowWindow(w, SW_SHOW);
 }
 
+bool MayClose(Editor& e) {
+  if (!e.window || !IsWindow(e.window)) return true;
+  if (!MayClose(e.window)) return false;
+  CloseAtExit(e);
+  return true;
+}
+
 void CloseAtExit(Editor& e) {
   if (e.window && IsWindow(e.window)) DestroyWindow(e.window);
   e.window = nullptr;

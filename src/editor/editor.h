@@ -19,6 +19,10 @@ bool OnCommand(Editor& e, int id, int notify);
 // Opens the editor window once the game root is known (asks for it first); an open
 // window is brought to the front instead of a second one.
 void Open(Editor& e);
+// Before the main window closes: an open editor with values not yet written asks whether
+// to give them up. False when the player keeps them (nothing closes); otherwise the
+// editor window is gone.
+bool MayClose(Editor& e);
 // Closing step of the main window: the editor window goes first.
 void CloseAtExit(Editor& e);
 

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/winbuild.h"
@@ -10,6 +11,31 @@
 #include "game/process.h"
 
 namespace lk::editor {
+
+// Reports a pristine copy that could not be read, is missing (no defaults to show or
+// write) or belongs to another version of the game's script. True when it was read.
+bool BackupUsable(const State& st, FileResult r) {
+  switch (r) {
+    case FileResult::Unreadable: {
+      std::string probe;
+      bool script = ReadFileStatus(st.files.tuning, probe) == ReadStatus::Unreadable;
+      ReadFailed(script ? st.files.tuning : st.files.backup);
+      return false;
+    }
+    case FileResult::Failed:
+      Error(std::string(texts::kRestoreFailed) + WriteRefusedReason(FolderOf(st.files.tuning)));
+      return false;
+    case FileResult::Changed:
+      Error(std::string(texts::kCopyChanged) + "\r\n" + std::string(texts::kVerifyFiles));
+      return false;
+    case FileResult::Renewed:
+      Error(std::string(texts::kCopyChanged) + "\r\n" + std::string(texts::kCopyRenewed));
+      return false;
+    case FileResult::Done:
+      break;
+  }
+  return true;
+}
 
 void OnToggleSync(HWND w, Toggle t) {
   std::string text = GetText(C(w, ToggleValue(t)));
@@ -28,8 +54,10 @@ void OnToggleClick(State& st, HWND w, Toggle t) {
   int field = ToggleField(s);
   if (!IsCreature(s) || field == 0 || kCreatures[s].toggle != t) return;
   std::string backup;
-  if (ReadBackup(st.files, backup) == FileResult::Unreadable) {
-    ReadFailed(st.files.backup);
+  FileResult r = ReadBackup(st.files, backup);
+  // Without a copy the backup lacks the key (*Error*); any other refusal is said.
+  if (r != FileResult::Done && r != FileResult::Failed) {
+    BackupUsable(st, r);
     OnToggleSync(w, t);  // the value box still holds the checked text: the mark comes back
     return;
   }
@@ -89,22 +117,6 @@ bool CheckBoxes(State& st, HWND w, const PageBoxes& p) {
   return false;
 }
 
-// Reports a tuning backup that could not be read or is missing (no backup: there are
-// no defaults to show or write). True when it was read.
-bool BackupUsable(const State& st, FileResult r) {
-  switch (r) {
-    case FileResult::Unreadable:
-      ReadFailed(st.files.backup);
-      return false;
-    case FileResult::Failed:
-      Error(std::string(texts::kRestoreFailed) + WriteRefusedReason(FolderOf(st.files.tuning)));
-      return false;
-    case FileResult::Done:
-      break;
-  }
-  return true;
-}
-
 }  // namespace
 
 void OnWritePage(State& st, HWND w) {
@@ -145,6 +157,21 @@ void OnRestorePageDefaults(State& st, HWND w) {
   if (!AskOkCancel(std::string(texts::kRestorePageDone), "")) return;
   st.skipConfirm = true;
   OnWritePage(st, w);
+}
+
+bool MayLeave(State& st, HWND w) {
+  PageBoxes page = BoxesOfPage(w);
+  if (!page.column) return true;
+  std::string script;
+  bool changed;
+  if (ReadFileStatus(st.files.tuning, script) == ReadStatus::Unreadable) {
+    changed = false;  // compared with what the boxes were loaded with instead
+    for (size_t i = 0; i < page.ids.size(); ++i)
+      changed = changed || (!page.texts[i].empty() && page.texts[i] != st.loaded[page.ids[i]]);
+  } else {
+    changed = HasUnwrittenChanges(script, page.column, page.texts);
+  }
+  return !changed || AskOkCancel(std::string(texts::kLeaveAsk), "");
 }
 
 void OnRestoreAll(State& st, HWND w) {

@@ -195,6 +195,13 @@ void OnDebugDump(State& st, HWND w) {
 
 // ---- Creation ----
 
+// A text naming Tuning.bak, naming the copy of this game folder instead.
+std::string WithCopyName(std::string_view text, const std::string& name) {
+  std::string out(text);
+  if (size_t p = out.find("Tuning.bak"); p != std::string::npos) out.replace(p, 10, name);
+  return out;
+}
+
 HMENU BuildMenu() {
   HMENU bar = CreateMenu();
   HMENU pop = CreatePopupMenu();
@@ -258,8 +265,14 @@ void OnCreated(State& st, HWND w) {
       Error(std::string(texts::kBackupFailed));
       break;
     case BackupResult::Made:
-      if (settings::Portable()) Msg(std::string(texts::kBackupMade), "");
+      if (settings::Portable()) Msg(WithCopyName(texts::kBackupMade, st.files.BackupName()), "");
       break;
+    case BackupResult::MissingEdited: {
+      std::string text(texts::kCopyMissingEdited);
+      text.replace(text.find("%s"), 2, st.files.BackupName());
+      Error(text);
+      break;
+    }
     case BackupResult::RecipeUnreadable:
       ReadFailed(st.files.recipe);
       break;
@@ -328,7 +341,7 @@ LRESULT EditorMessage(State& st, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       return CtlColorStatic(st, w, (HDC)wp, (HWND)lp);
     case WM_CLOSE:
-      DestroyWindow(w);
+      if (MayLeave(st, w)) DestroyWindow(w);
       return 0;
     case WM_DESTROY:
       if (st.owner->window == w) st.owner->window = nullptr;
@@ -383,6 +396,11 @@ void SelectCreature(HWND window, int index) {
   if (!st) return;
   SendMessageW(C(window, ed::组合框1), CB_SETCURSEL, index, 0);
   CreatureLoad(*st, window);
+}
+
+bool MayClose(HWND window) {
+  State* st = StateOf(window);
+  return !st || MayLeave(*st, window);
 }
 
 int CurrentPage(HWND window) {

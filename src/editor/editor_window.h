@@ -15,6 +15,9 @@ HWND CreateEditorWindow(Editor& e);
 void SelectPage(HWND window, int page);
 // What choosing entry `index` in the creature selector does.
 void SelectCreature(HWND window, int index);
+// Leaving the window: asks first while the page holds values not written to the game;
+// true when it may close.
+bool MayClose(HWND window);
 // The tab page shown.
 int CurrentPage(HWND window);
 

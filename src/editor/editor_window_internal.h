@@ -68,5 +68,7 @@ void OnCharacterBoxChanged(State& st, HWND w, int field);
 void OnWritePage(State& st, HWND w);
 void OnRestorePageDefaults(State& st, HWND w);
 void OnRestoreAll(State& st, HWND w);
+// Leaving the window: true when nothing is unwritten or the player gives it up.
+bool MayLeave(State& st, HWND w);
 
 }  // namespace lk::editor

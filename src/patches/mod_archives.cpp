@@ -128,9 +128,11 @@ Unpacked UnzipTo(const std::string& archive, const std::string& destination, con
   for (r = unzGoToFirstFile(zip.z); r == UNZ_OK; r = unzGoToNextFile(zip.z)) {
     bool ok;
     unz_file_info64 info;
-    std::wstring rel = RelativeOf(ZipEntryName(zip.z, ok));
+    std::wstring entry = ZipEntryName(zip.z, ok);
+    std::wstring rel = RelativeOf(entry);
     if (!ok || rel.empty() || unzGetCurrentFileInfo64(zip.z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
       return Unpacked::kBroken;
+    if (HasReservedPart(Utf8(entry))) return Unpacked::kBadName;
     std::uint64_t size = rel.back() == L'\\' ? 0 : info.uncompressed_size;
     entries.push_back({rel, size});
     total = AddSizes(total, size);
@@ -213,6 +215,7 @@ Unpacked UnrarTo(const std::string& archive, const std::string& destination, con
     int r;
     while ((r = scan.Next(e)) == ARCHIVE_OK)
       if (RelativeOf(RarEntryName(e)).empty()) return Unpacked::kBroken;
+      else if (HasReservedPart(Utf8(RarEntryName(e)))) return Unpacked::kBadName;
     if (r != ARCHIVE_EOF) return Unpacked::kBroken;
   }
   std::uint64_t total;

@@ -1,6 +1,7 @@
 // One drop, on the mod installer's worker: every item is unpacked and checked in the temp
-// folder, its mods are copied beside the game's mods folder and then swapped in whole, the
-// old folder kept until the registration is written. A failure or the program closing
+// folder, its mods are copied beside the game's mods folder (over a copy of the installed
+// folder, so the player's own files in it stay) and then swapped in whole, the old folder
+// kept until the registration is written. A failure or the program closing
 // puts back what was there.
 #include "patches/mod_install_job.h"
 
@@ -126,6 +127,48 @@ bool CopyTree(const std::wstring& source, const std::wstring& target, const Stop
   return ok && listed && !stop.Requested();
 }
 
+// source's files and folders over target (which exists): those of the same name are
+// replaced, a file by a folder and a folder by a file too; the others in target stay.
+bool MergeTree(const std::wstring& source, const std::wstring& target, const StopSignal& stop) {
+  bool ok = true;
+  bool listed = ForEachFound(source + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
+    if (stop.Requested()) return ok = false;
+    std::wstring from = source + L"\\" + fd.cFileName, to = target + L"\\" + fd.cFileName;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    DWORD there = GetFileAttributesW(to.c_str());
+    bool dirThere = there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY);
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (there != INVALID_FILE_ATTRIBUTES && !dirThere) {
+        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(to.c_str())) return ok = false;
+        dirThere = false;
+      }
+      return ok = dirThere ? MergeTree(from, to, stop) : CopyTree(from, to, stop);
+    }
+    if (dirThere && !RemoveTree(A(to))) return ok = false;
+    if (there != INVALID_FILE_ATTRIBUTES && !dirThere) {
+      SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only file is replaced too
+      if (!DeleteFileW(to.c_str())) return ok = false;
+    }
+    if (auto hook = g_copyHook) hook(A(from), stop.requested);
+    return ok = CopyFileStoppable(from, to, stop);
+  });
+  return ok && listed && !stop.Requested();
+}
+
+// The installed folder of a mod, when it is a real folder (not a link, not a file).
+bool InstalledFolder(const std::string& path) {
+  DWORD a = GetFileAttributesW(W(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The mod's new folder at to: the installed one, with what the player added to it (a
+// userconf.txt), and the item's files over it. Swapped in whole afterwards.
+bool StageMod(const std::string& installed, const std::string& from, const std::string& to, const StopSignal& stop) {
+  if (!InstalledFolder(installed)) return CopyTree(W(from), W(to), stop);
+  return CopyTree(W(installed), W(to), stop) && MergeTree(W(from), W(to), stop);
+}
+
 // rar.exe into temp: it must start, end within the bound and say it succeeded.
 Unpacked RunRar(const std::string& rar, const std::string& archive, const std::string& temp, const StopSignal& stop) {
   std::wstring line = W(RarCommandLine(rar, archive, temp));
@@ -243,6 +286,7 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
       Unpacked unpacked = CreateDir(job.temp) ? UnpackArchive(job, kind, item, stop) : Unpacked::kBroken;
       if (unpacked == Unpacked::kNoSpace) result.problems.emplace_back(kNoSpaceText, item);
       if (unpacked == Unpacked::kOversized) result.problems.emplace_back(kOversizedText, item);
+      if (unpacked == Unpacked::kBadName) result.problems.emplace_back(kReservedNameText, item);
       ok = unpacked == Unpacked::kOk && FindMods(job.temp, ArchiveModName(item), wstaging, found);
     }
 
@@ -251,7 +295,11 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
     if (ok && !found.empty()) ok = CreateDir(itemFolder);
     // Every mod of the item must fit on the game's drive, beside what is there.
     std::uint64_t size = 0;
-    for (const FoundMod& m : found) ok = ok && TreeSize(W(m.path), size);
+    for (const FoundMod& m : found) {
+      ok = ok && TreeSize(W(m.path), size);
+      std::string installed = mods + "\\" + m.name;
+      if (InstalledFolder(installed)) ok = ok && TreeSize(W(installed), size);  // copied too
+    }
     if (ok && !found.empty() && size > RoomLeft(FreeBytes(mods))) {
       ok = false;
       result.problems.emplace_back(kNoSpaceText, item);
@@ -260,7 +308,7 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
       if (!ok) break;
       std::string to = itemFolder + "\\" + m.name;
       // Two mods of one name in one item: which one is meant is not clear.
-      ok = !ExistsW(W(to)) && CopyTree(W(m.path), W(to), stop);
+      ok = !ExistsW(W(to)) && StageMod(mods + "\\" + m.name, m.path, to, stop);
       staged.push_back({to, m.name});
     }
     if (!ok) {

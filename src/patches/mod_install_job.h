@@ -26,6 +26,7 @@ struct StopSignal {
 enum class Unpacked {
   kOk,
   kBroken,     // unreadable, damaged (checksum), an unsafe name, a file that could not be written
+  kBadName,    // an entry Windows cannot name as the archive does (CON, "aux.lua", "a.")
   kNoSpace,    // the stated sizes do not fit on the destination's drive
   kOversized,  // an entry turned out larger than its stated size
   kStopped,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "saves/backup_files.h"
 #include "saves/saves.h"
 
 namespace lk::saves {
@@ -27,9 +28,12 @@ void AppendBackupEntries(std::vector<std::string>& entries, HWND list, const std
                          bool replace = false);
 
 // Deletes the backups of the selected entries (ascending indexes) and their entries;
-// false when any stays listed (not a backup, or it could not be moved aside).
+// false when any stays listed (not a backup, or it could not be moved aside), and then
+// *failure, when given, holds why the last of those stayed.
 bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,
-                   const std::vector<int>& selected);
+                   const std::vector<int>& selected, DeleteResult* failure = nullptr);
+// "删除失败。" with the reason of a backup that stays listed on its next line.
+std::string DeleteFailedText(DeleteResult failure);
 
 // Folder name of a list entry when it names a folder directly inside the backup folder;
 // empty otherwise.

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
+#include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/shell.h"
@@ -36,6 +37,17 @@ void BackUp(Saves& sv, bool automatic) {
     return;
   }
   if (sv.ui->TimerRunning(kBackupCooldown)) return;
+  if (const std::string& custom = sv.backup.customFolder; !custom.empty()) {
+    if (!FolderExists(custom)) {
+      Error("备份失败。\r\n备份文件夹不存在:\r\n" + custom);
+      return;
+    }
+    // A backup would copy itself into itself.
+    if (IsSameOrInside(W(custom), W(sv.loc.SaveFolder()))) {
+      Error("备份失败。\r\n备份文件夹在存档文件夹之内，备份会把自己也复制进去。");
+      return;
+    }
+  }
   automatic = automatic || sv.backup.automatic;
   std::string name = BackupName(NowLocal());
   if (automatic) name += kAutoSuffix;

@@ -87,12 +87,18 @@ void OnDeleteClick(Saves& sv) {
     return;
   }
   if (ArmFirst(sv, sv.backup.remove)) return;
-  bool deleted = DeleteEntries(sv.backup.entries, list, BackupFolder(sv), selected);
-  if (!deleted) Error("删除失败。" + WriteRefusedReason(BackupFolder(sv)));
+  DeleteResult why = DeleteResult::kUntouched;
+  bool deleted = DeleteEntries(sv.backup.entries, list, BackupFolder(sv), selected, &why);
+  if (!deleted) Error(DeleteFailedText(why) + (why == DeleteResult::kRefused ? "" : WriteRefusedReason(BackupFolder(sv))));
+}
+
+std::string DeleteFailedText(DeleteResult failure) {
+  if (failure == DeleteResult::kRefused) return "删除失败。\r\n这不是本程序的备份，没有删除它。";
+  return "删除失败。\r\n备份中有文件正被其他程序使用，或没有删除它的权限。";
 }
 
 bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::string& folder,
-                   const std::vector<int>& selected) {
+                   const std::vector<int>& selected, DeleteResult* failure) {
   // From the highest index down, so the indexes still to come stay valid. An entry
   // whose folder is not a backup, or could not be moved aside, stays in the list; the
   // list is drawn once at the end.
@@ -100,10 +106,13 @@ bool DeleteEntries(std::vector<std::string>& entries, HWND list, const std::stri
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (size_t k = selected.size(); k-- > 0;) {
     size_t index = (size_t)selected[k];
-    if (index < entries.size() && EntryGoes(DeleteBackup(folder, FolderNameOf(entries[index]))))
+    DeleteResult r = index < entries.size() ? DeleteBackup(folder, FolderNameOf(entries[index])) : DeleteResult::kRefused;
+    if (EntryGoes(r)) {
       RemoveEntry(entries, list, index);
-    else
+    } else {
       all = false;
+      if (failure) *failure = r;
+    }
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);

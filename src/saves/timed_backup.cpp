@@ -115,10 +115,11 @@ void OverwritePruning(Saves& sv) {
     }
   }
   if (count <= sv.backup.overwriteLimit || oldest < 0) return;
-  if (EntryGoes(DeleteBackup(BackupFolder(sv), oldestName)))
+  DeleteResult r = DeleteBackup(BackupFolder(sv), oldestName);
+  if (EntryGoes(r))
     RemoveEntry(sv.backup.entries, BackupListBox(sv), (size_t)oldest);
   else
-    Error("删除失败。" + WriteRefusedReason(BackupFolder(sv)));
+    Error(DeleteFailedText(r) + (r == DeleteResult::kRefused ? "" : WriteRefusedReason(BackupFolder(sv))));
 }
 
 void MinutesAtStart(Saves& sv) {

@@ -170,6 +170,9 @@ class DpiE2E : public ::testing::Test {
     std::map<std::string, Shot> shots;
     SetDpi(dpi);
     ResetDataFolder();
+    // A new data folder holds no copy of the tuning script: the game's scripts are as
+    // shipped again too, or the editor would say it cannot back up an edited script.
+    EXPECT_TRUE(WriteFileAtomic(root + "\\data\\scripts\\recipe.lua", "require \"class\"\r\n"));
     WriteSetting("GameVersion", "11+");
     WriteSetting("GamePath", root);
     WriteSetting("ADV", "1");  // the wide window, everything in view

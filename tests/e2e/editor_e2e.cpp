@@ -128,8 +128,18 @@ TEST_F(EditorE2E, PigHealthIsWrittenInPlaceAndTheRunningGameIsOfferedARestart) {
   EXPECT_EQ(written, Replaced(original, "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 310,"));
   EXPECT_EQ(WaitForSingleObject(game.hProcess, 1500), (DWORD)WAIT_TIMEOUT);  // still running
 
+  // A value typed and not written: leaving asks, Cancel keeps the window and the value.
+  SendMessageW(health, WM_SETTEXT, 0, (LPARAM)L"320");
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ExpectMessage(app, "有未写入的修改，是否放弃？", IDCANCEL);
+  EXPECT_TRUE(IsWindow(editor));
+  EXPECT_EQ(Text(health), "320");
+  // Closing the main window asks too; OK gives the value up and the program ends.
   PostMessageW(main, WM_CLOSE, 0, 0);
+  ExpectMessage(app, "有未写入的修改，是否放弃？", IDOK);
   EXPECT_TRUE(app.WaitExit());
+  ASSERT_TRUE(ReadFileBytes(tuning, written));
+  EXPECT_EQ(written, Replaced(original, "    PIG_HEALTH = 1001,", "    PIG_HEALTH = 310,"));
 }
 
 }  // namespace

@@ -20,27 +20,45 @@ struct Span {
 Span SpanOf(const std::string& text, int column, int field) {
   Span s;
   std::string_view key = ed::TuningKey(column, field);
-  auto line = ed::FindKeyLine(text, key);
-  if (!line) return s;
+  auto v = ed::FindValue(text, key, ed::Separator(column));
+  if (!v) return s;
   s.keyPos = ed::FindKey(text, key);
   s.keyEnd = s.keyPos + key.size();
-  std::string_view v = ed::ValuePart(*line, key, ed::Separator(column));
-  s.pos = static_cast<size_t>(v.data() - text.data());
-  s.len = v.size();
+  s.pos = static_cast<size_t>(v->data() - text.data());
+  s.len = v->size();
   return s;
 }
 
 bool Overlap(size_t a, size_t an, size_t b, size_t bn) { return a < b + bn && b < a + an; }
 
-// A value that reads back as itself: one line, no separator, comment, blank ends or final
-// comma, whole GBK characters.
+// A value that opens or closes no bracket or block and names no table: the key it is
+// written to stays the one the game reads.
+bool SameShape(const std::string& v) {
+  static const char* const kWords[] = {"function", "end", "do", "if", "then", "else", "elseif", "repeat",
+                                       "until", "while", "for", "local", "return", "break", "in", "TUNING"};
+  for (char c : v)
+    if (c == '{' || c == '}' || c == '(' || c == ')' || c == ';') return false;
+  auto ident = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  for (size_t i = 0; i < v.size();) {
+    size_t j = i;
+    while (j < v.size() && ident(v[j])) ++j;
+    if (j > i)
+      for (const char* w : kWords)
+        if (v.compare(i, j - i, w) == 0) return false;
+    i = j > i ? j : i + 1;
+  }
+  return true;
+}
+
+// A value that reads back as itself: one line, no separator, comment, string, blank ends
+// or final comma, whole GBK characters.
 bool Clean(const std::string& v, std::string_view sep) {
   if (v.empty() || !lk::IsValidGbk(v)) return false;
   for (char c : v)
-    if (c == '\r' || c == '\n' || c == '=') return false;
+    if (c == '\r' || c == '\n' || c == '=' || c == '"' || c == '\'' || c == '[') return false;
   if (v.find(sep) != std::string::npos || v.find("--") != std::string::npos) return false;
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  return !blank(v.front()) && !blank(v.back()) && v.back() != ',' && v.back() != '-';
+  return !blank(v.front()) && !blank(v.back()) && v.back() != ',' && v.back() != '-' && SameShape(v);
 }
 
 // A value no key can be made of, whatever bytes follow it.
@@ -73,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& box = boxes[field - 1];
     ed::TuningWrite one = ed::WriteField(cur, column, field, box);
     Span s = SpanOf(cur, column, field);
-    if (box.empty() || box == ed::kErrorText || !s.found()) {
+    if (box.empty() || box == ed::kErrorText || !s.found() || !one.ok) {
       LK_CHECK(one.text == cur && one.written == 0, cur, one.text);
-      LK_CHECK(one.ok == (box.empty() || box == ed::kErrorText), cur, box);
+      // A found key refuses a box only for an empty value right before a string.
+      LK_CHECK(one.ok == (box.empty() || box == ed::kErrorText) || (s.found() && s.len == 0), cur, box);
       ok = ok && one.ok;
       continue;
     }
@@ -90,11 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool playerHp = ed::RuleOf(column) == ed::Rule::Creature && box.find("玩家HP") != std::string::npos;
     if (!playerHp) LK_CHECK(put == box, box, put);
 
-    if (Clean(put, sep)) {
+    // What it replaced opened or closed nothing either.
+    if (Clean(put, sep) && SameShape(cur.substr(s.pos, s.len))) {
       ed::BoxContent again = ed::LoadField(out, column, field);
       std::string shown = ed::ApplyRule(put, ed::RuleOf(column));
       LK_CHECK(again.text == shown && again.enabled == !shown.empty(), out, again.text);
-      if (Numeric(put)) {
+      // A number in place of a number changes no other field (an expression replaced
+      // could end a block or a table the others stand in).
+      if (Numeric(put) && s.len && Numeric(cur.substr(s.pos, s.len))) {
         for (int g = 1; g <= fields; ++g) {
           if (g == field) continue;
           Span o = SpanOf(cur, column, g);

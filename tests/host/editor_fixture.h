@@ -2,8 +2,9 @@
 // A tuning script of our own for the editor tests: every key the editor knows, keys
 // whose names end in other keys placed first (WEREPIG before PIG, FIREHOUND before
 // HOUND ...), a comma-less last entry, values with a leading point, an expression on
-// the player's health, a stomach-size comment, Chinese comments and later copies of
-// some keys. Written with LF; CrLf() gives the same script with CR LF.
+// the player's health, a stomach-size comment, Chinese comments and locals of a function
+// named like some keys. Written with LF; CrLf() gives the same script with CR LF.
+// TuningTuneLf() is the same table in the later layout, built inside function Tune().
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ TUNING =
     SPIDERQUEEN_GIVEBIRTHPERIOD = 1355
 }
 
--- Later copies: only the first occurrence of a key is read and written.
+-- Locals of a function: the game never reads them as TUNING values.
 local function later()
     local PIG_HEALTH = 9999
     local WILSON_SANITY = 9999
@@ -184,6 +185,18 @@ inline std::string CrLf(const std::string& lf) {
 }
 
 inline std::string TuningCrLf() { return CrLf(TuningLf()); }
+
+// The later layout of the game's script: the table starts empty and is built, with the
+// locals it uses, inside function Tune(), which the script then calls.
+inline std::string TuningTuneLf() {
+  std::string s = TuningLf();
+  size_t locals = s.find("local seg_time");
+  s.insert(locals, "TUNING = {} -- filled in by Tune()\n\nfunction Tune(overrides)\n    if overrides == nil then\n"
+                   "        overrides = {}\n    end\n");
+  size_t close = s.find("\n}\n") + 3;
+  s.insert(close, "end\n\nTune()\n");
+  return s;
+}
 
 // What each creature of the selector shows from TuningLf(), field by field.
 struct Shown {

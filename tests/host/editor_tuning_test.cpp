@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TuningCrLf;
 using testing::TuningLf;
+using testing::TuningTuneLf;
 
 constexpr const char* kLuac = "/usr/bin/luac5.1";
 
@@ -77,7 +78,8 @@ struct Ending {
   const char* name;
   std::string (*text)();
 };
-const Ending kEndings[] = {{"LF", TuningLf}, {"CRLF", TuningCrLf}};
+// Both layouts of the game's script, the first with both line ends.
+const Ending kEndings[] = {{"LF", TuningLf}, {"CRLF", TuningCrLf}, {"Tune", TuningTuneLf}};
 
 // ---- Loading ----
 
@@ -144,7 +146,7 @@ TEST(TuningLoad, ThreeBoxStates) {
   for (auto& c : cases) EXPECT_EQ(LoadField(c.text, ColumnOfCreature(0), 1), c.want) << c.text;
 }
 
-TEST(TuningLoad, FirstOccurrenceWins) {
+TEST(TuningLoad, LocalsOfAFunctionAreNotTheTable) {
   for (const Ending& e : kEndings) {
     std::string text = e.text();
     ASSERT_NE(text.find("local PIG_HEALTH = 9999"), std::string::npos);
@@ -509,12 +511,11 @@ TEST(RecipeMarker, InsertedAsLineTwoWhateverTheLineEnds) {
   }
 }
 
-TEST(TuningBackup, MadeWhenMarkerOrBackupIsMissing) {
-  const std::string marked = "a\r\n--larderkeepGameVerCheck\r\n";
-  EXPECT_FALSE(BackupMustBeMade(marked, true));
-  EXPECT_TRUE(BackupMustBeMade(marked, false));  // deleted by hand: restores would read nothing
-  EXPECT_TRUE(BackupMustBeMade("a\r\nb\r\n", true));  // the game replaced its scripts
-  EXPECT_TRUE(BackupMustBeMade("", false));           // first use, no recipe file
+TEST(TuningBackup, MadeWhenTheMarkerIsMissing) {
+  // With the marker the script may hold edits: a lost copy is not remade from it.
+  EXPECT_FALSE(BackupMustBeMade("a\r\n--larderkeepGameVerCheck\r\n"));
+  EXPECT_TRUE(BackupMustBeMade("a\r\nb\r\n"));  // the game replaced its scripts
+  EXPECT_TRUE(BackupMustBeMade(""));              // first use, no recipe file
 }
 
 // ---- Paths ----

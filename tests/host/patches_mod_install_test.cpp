@@ -148,6 +148,16 @@ TEST(ModInstall, ArchiveEntryNames) {
   EXPECT_EQ(EntryRelativePath("../x"), "");
 }
 
+// Names Windows cannot give a file: refused with their reason rather than written elsewhere.
+TEST(ModInstall, ReservedWindowsNames) {
+  for (const char* name : {"CON", "con", "aux.lua", "MyMod/nul.txt", "MyMod\\PRN", "MyMod/COM1.lua", "lpt9",
+                           "CONIN$", "conout$.txt", "MyMod/nul .txt", "MyMod/a.", "MyMod/a ", "MyMod./x", "MyMod /x"})
+    EXPECT_TRUE(HasReservedPart(name)) << name;
+  for (const char* name : {"MyMod/", "MyMod/modinfo.lua", "console.lua", "MyMod/auxiliary.lua", "COM0", "COM10",
+                           "LPT", "nul_x.lua", "MyMod/.hidden", "a b/c d.lua", "模組/x.lua"})
+    EXPECT_FALSE(HasReservedPart(name)) << name;
+}
+
 TEST(ModInstall, RarFromTheRegistry) {
   struct {
     std::string value, rar;

@@ -555,12 +555,38 @@ TEST_F(RestartTest, UnreadableSettingsFileIsReportedAndLeftAlone) {
     EXPECT_THROW(OpenMain(), std::runtime_error);  // the program ends after the message
     CloseHandle(h);
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "无法读取配置文件。");
+    EXPECT_EQ(prompter.messages[0].text, "无法读取配置文件。\r\n" + file);
     EXPECT_EQ(prompter.messages[0].title, "错误");
     EXPECT_EQ(Main(), nullptr);
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(ReadFile(set::DefaultFile()), defaultBefore);
   }
+}
+
+// A redirect to a drive or folder that is not there is no first run: the start names the
+// path and writes nothing, neither there nor into the default file.
+TEST_F(RestartTest, UnreachableSettingsFolderIsReportedAndNothingWritten) {
+  set::PrepareDataFolder();
+  TempDir parent("cfg");
+  for (std::string folder : {std::string("Q:\\配置"), parent / "gone"}) {
+    SCOPED_TRACE(folder);
+    RemoveFile(set::DefaultFile());
+    set::Write(set::DefaultFile(), set::kSection, "iniPath", folder);
+    const std::string defaultBefore = ReadFile(set::DefaultFile());
+    EXPECT_FALSE(set::FilesReadable());
+    EXPECT_FALSE(set::Set("x", "1"));
+    EXPECT_EQ(set::GetOrStore("Layout", "0"), "");
+    prompter.messages.clear();
+    EXPECT_THROW(OpenMain(), std::runtime_error);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "无法读取配置文件。\r\n" + folder + "\\config.ini");
+    EXPECT_EQ(prompter.messages[0].title, "错误");
+    EXPECT_FALSE(IsDir(folder));
+    EXPECT_EQ(ReadFile(set::DefaultFile()), defaultBefore);
+  }
+  // Once the folder is back, its settings are used again.
+  CreateDir(parent / "gone");
+  EXPECT_TRUE(set::FilesReadable());
 }
 
 }  // namespace

@@ -277,8 +277,9 @@ TEST_F(BackupMakeTest, CustomBackupFolderOnAnotherDrive) {
   RemoveTree(custom);
 }
 
-// A backup folder inside the save folder would be copied into itself.
-TEST_F(BackupMakeTest, BackupFolderInsideTheSaveIsRefused) {
+// A backup folder inside the save folder would be copied into itself; one that is gone
+// holds nothing. Either is refused with its reason.
+TEST_F(BackupMakeTest, BackupFolderInsideTheSaveOrMissingIsRefused) {
   MakeTree(Save(), SampleSave("v1"));
   OpenWith(Parent());
   prompter.folders.push_back(Save() + "\\inner");
@@ -287,8 +288,20 @@ TEST_F(BackupMakeTest, BackupFolderInsideTheSaveIsRefused) {
   Tree before = ReadTree(Save());
   At(9, 5, 7);
   Click(mw::按钮_备份);
-  EXPECT_EQ(prompter.LastText(), "备份失败。");
+  EXPECT_EQ(prompter.LastText(), "备份失败。\r\n备份文件夹在存档文件夹之内，备份会把自己也复制进去。");
+  EXPECT_EQ(prompter.messages.back().title, "错误");
   EXPECT_EQ(ReadTree(Save()), before);
+  EXPECT_TRUE(Entries().empty());
+
+  TempDir gone("bak");
+  std::string custom = gone / "moved";
+  prompter.folders.push_back(custom);
+  CreateDir(custom);
+  RunCommand(*mw, mi::自定义);
+  RemoveTree(custom);
+  Click(mw::按钮_备份);
+  EXPECT_EQ(prompter.LastText(), "备份失败。\r\n备份文件夹不存在:\r\n" + custom + "\\");
+  EXPECT_FALSE(IsDir(custom));
   EXPECT_TRUE(Entries().empty());
 }
 

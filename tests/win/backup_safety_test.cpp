@@ -104,9 +104,11 @@ TEST_F(SafetyTest, DeleteAndPruneNeverLeaveHalfABackupListed) {
     bool entryStays;
     const char* message;  // "" for none
   } rows[] = {
-      {"delete: moving aside fails", false, {FsStep::kMoveBackupAside}, true, "删除失败。"},
+      {"delete: moving aside fails", false, {FsStep::kMoveBackupAside}, true,
+       "删除失败。\r\n备份中有文件正被其他程序使用，或没有删除它的权限。"},
       {"delete: removal fails", false, {FsStep::kRemoveAside}, false, ""},
-      {"prune: moving aside fails", true, {FsStep::kMoveBackupAside}, true, "删除失败。"},
+      {"prune: moving aside fails", true, {FsStep::kMoveBackupAside}, true,
+       "删除失败。\r\n备份中有文件正被其他程序使用，或没有删除它的权限。"},
       {"prune: removal fails", true, {FsStep::kRemoveAside}, false, ""},
   };
   for (const Row& r : rows) {
@@ -168,7 +170,7 @@ TEST_F(SafetyTest, DeleteWithAFileHeldOpenLeavesNoHalfBackup) {
   }
   if (IndexOf(kEntry) != -1) {
     EXPECT_EQ(ReadTree(Parent() + kName), backup);
-    EXPECT_EQ(prompter.LastText(), "删除失败。");
+    EXPECT_EQ(prompter.LastText(), "删除失败。\r\n备份中有文件正被其他程序使用，或没有删除它的权限。");
     Select({IndexOf(kEntry)});
     Click(mw::按钮_读取);
     EXPECT_EQ(ReadTree(Save()), backup);

@@ -350,28 +350,48 @@ TEST_F(ModInstallTest, DropsOfEachKind) {
 
 // A mod dropped again replaces the installed one whole: files it no longer has are gone,
 // and its registration stays single.
-TEST_F(ModInstallTest, SecondDropReplacesTheModWhole) {
+// A reinstall builds the new folder from the installed one and the item's files: the
+// item's replace those of the same name, what the player put into the mod stays.
+TEST_F(ModInstallTest, SecondDropKeepsWhatThePlayerAdded) {
   WriteFile(ModSettings(), "-- mine\r\n");
   std::string mod = ModFolder("MyMod", "old");
   WriteFile(mod + "\\scripts\\dropped.lua", "only in the old one");
   Drop({mod});
   EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\scripts\\dropped.lua"), "only in the old one");
+  WriteFile(Mods() + "\\MyMod\\userconf.txt", "the player's");
+  CreateDir(Mods() + "\\MyMod\\saved");
+  WriteFile(Mods() + "\\MyMod\\saved\\slot.txt", "kept");
+  SetFileAttributesW(W(Mods() + "\\MyMod\\modinfo.lua").c_str(), FILE_ATTRIBUTE_READONLY);
   RemoveFile(mod + "\\scripts\\dropped.lua");
   WriteFile(mod + "\\scripts\\modmain.lua", "new");
+  WriteFile(mod + "\\modinfo.lua", "name = \"new\"");
   Drop({mod});
   EXPECT_EQ(Label(), "安装完毕。");
   EXPECT_EQ(ReadFile(ModSettings()), "-- mine\r\n" + Line("MyMod"));
   EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\scripts\\modmain.lua"), "new");
-  EXPECT_FALSE(FileExists(Mods() + "\\MyMod\\scripts\\dropped.lua"));
+  EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\modinfo.lua"), "name = \"new\"");
+  EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\userconf.txt"), "the player's");
+  EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\saved\\slot.txt"), "kept");
+  EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\scripts\\dropped.lua"), "only in the old one");
 
+  // From an archive too, and a file of the archive where the player had a folder.
   std::string zip = Zip("z.zip", {{"Z/modinfo.lua", "z"}});
   Drop({zip});
-  Drop({zip, mod});
+  WriteFile(Mods() + "\\Z\\userconf.txt", "mine");
+  CreateDir(Mods() + "\\Z\\icon");
+  WriteFile(Mods() + "\\Z\\icon\\a.tex", "a");
+  std::string zip2 = Zip("z2.zip", {{"Z/modinfo.lua", "z2"}, {"Z/icon", "a file now"}});
+  Drop({zip2, mod});
+  EXPECT_EQ(Label(), "安装完毕。");
   EXPECT_EQ(ReadFile(ModSettings()), "-- mine\r\n" + Line("MyMod") + Line("Z"));
+  EXPECT_EQ(ReadFile(Mods() + "\\Z\\modinfo.lua"), "z2");
+  EXPECT_EQ(ReadFile(Mods() + "\\Z\\userconf.txt"), "mine");
+  EXPECT_EQ(ReadFile(Mods() + "\\Z\\icon"), "a file now");
   // Dropping the installed folder itself reinstalls it unchanged.
   Drop({Mods() + "\\MyMod"});
   EXPECT_EQ(Label(), "安装完毕。");
   EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\scripts\\modmain.lua"), "new");
+  EXPECT_EQ(ReadFile(Mods() + "\\MyMod\\userconf.txt"), "the player's");
   EXPECT_EQ(Folders(Mods()), (std::set<std::string>{"MyMod", "Z"}));
   ExpectNoLeftovers();
 }
@@ -461,6 +481,22 @@ TEST_F(ModInstallTest, SettingsFileThatCannotBeReadOrWritten) {
 
 // The stated sizes are weighed against the free space before anything is unpacked or
 // copied; an entry that grows beyond its stated size stops the unpacking.
+// An archive with a name Windows cannot give a file is refused whole, with its reason.
+TEST_F(ModInstallTest, ArchiveWithWindowsReservedNamesIsRefused) {
+  for (const char* bad : {"Bad/CON", "Bad/scripts/aux.lua", "Bad/nul.txt", "Bad/readme.", "Bad/readme "}) {
+    SCOPED_TRACE(bad);
+    prompter.messages.clear();
+    std::string zip = Zip("bad.zip", {{"Bad/modinfo.lua", "b"}, {bad, "x"}});
+    Drop({zip});
+    EXPECT_EQ(Label(), "安装失败。");
+    EXPECT_EQ(LastMessage(), std::string(patches::kReservedNameText) + "\r\n" + zip);
+    EXPECT_EQ(prompter.messages.back().title, "错误");
+    EXPECT_TRUE(Folders(Mods()).empty());
+    EXPECT_EQ(ReadFile(ModSettings()), "");
+    ExpectNoLeftovers();
+  }
+}
+
 TEST_F(ModInstallTest, ModsThatDoNotFitAreRefused) {
   // 8 MiB of zeros: a zip of a few kilobytes.
   std::string zip = Zip("big.zip", {{"Big/modinfo.lua", "b"}, {"Big/zeros.bin", std::string(8 << 20, '\0')}});

@@ -135,7 +135,9 @@ TEST_F(SettingsTest, WritesReportWhetherTheFileInForceSaysSo) {
     EXPECT_TRUE(set::FilesReadable());
     EXPECT_EQ(set::Read(file, "Config", "Layout", "none"), "none");
   }
-  // A redirect to a folder without a settings file yet: nothing unreadable.
+  // A redirect to a folder without a settings file yet: nothing unreadable. (A folder
+  // that is not there at all is out of reach: RestartTest.UnreachableSettingsFolder...)
+  CreateDir(cfg / "new");
   set::Write(set::DefaultFile(), set::kSection, "iniPath", cfg / "new");
   EXPECT_TRUE(set::FilesReadable());
 }

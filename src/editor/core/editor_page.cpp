@@ -94,10 +94,18 @@ PresetUpdate PresetUpdateFor(std::string_view working, int field, std::string_vi
   if (field < 1 || field > kCharacterFields) return {"", PresetAction::Remove};
   const CharacterField& cf = kCharacterFieldTable[field - 1];
   std::string fileValue;
-  if (auto line = FindKeyLine(working, cf.key))
-    fileValue = CharacterRule(ValuePart(*line, cf.key, " = "));
+  if (auto value = FindValue(working, cf.key, " = ")) fileValue = CharacterRule(*value);
   bool differs = boxText != fileValue && !fileValue.empty();
   return {cf.presetKey, differs ? PresetAction::Write : PresetAction::Remove};
+}
+
+bool HasUnwrittenChanges(std::string_view script, int column, const std::vector<std::string>& boxes) {
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const std::string& box = boxes[i];
+    if (box.empty() || box == kErrorText) continue;  // a write skips it
+    if (box != LoadField(script, column, static_cast<int>(i) + 1).text) return true;
+  }
+  return false;
 }
 
 std::string DumpLine(int k, std::string_view entryText, int itemData) {

@@ -88,6 +88,10 @@ bool BoxWritable(std::string_view box, std::string_view loaded);
 // loaded[i] belongs to boxes[i]; a missing entry counts as empty.
 int FirstUnwritable(const std::vector<std::string>& boxes, const std::vector<std::string>& loaded);
 
+// Whether the boxes of a page (fields 1.. of a column) hold what a page write would put
+// into the script: a box that is neither empty, "*Error*" nor the script's own value.
+bool HasUnwrittenChanges(std::string_view script, int column, const std::vector<std::string>& boxes);
+
 // What names field (1-based) of a column to the user: the caption of its label without
 // the closing colon, or the caption of the toggle whose value box holds it.
 std::string_view FieldCaption(int column, int field);
@@ -107,6 +111,7 @@ inline constexpr std::string_view kRestorePageDone =
     "已恢复。\r\n数据还未被写入游戏。如需写入,请点击确认钮。";
 inline constexpr std::string_view kRestoreAllAsk = "将所有游戏数据还原?";
 inline constexpr std::string_view kRestoreAllDone = "成功还原。";
+inline constexpr std::string_view kLeaveAsk = "有未写入的修改，是否放弃？";
 inline constexpr std::string_view kBackupMade = "游戏数据文件已备份为Tuning.bak。请不要将其删除。";
 inline constexpr std::string_view kTip4 = "*由于技(tou)术(lan)原因，暂时仅支持部分数值的编辑。";
 inline constexpr std::string_view kDumpDone = "完毕";
@@ -117,6 +122,17 @@ inline constexpr std::string_view kBackupFailed =
 inline constexpr std::string_view kWriteFailed = "写入失败，游戏数据文件未被修改。";
 inline constexpr std::string_view kRestoreFailed = "还原失败，游戏数据文件未被修改。";
 inline constexpr std::string_view kDumpFailed = "无法写入文件:\r\n";  // + the dump's path
+// The pristine copy and the game's script disagree on more than the values: the copy
+// belongs to another version of the game.
+inline constexpr std::string_view kCopyChanged = "游戏数据文件在备份之后已被更改（可能是游戏更新了），没有还原任何数据。";
+inline constexpr std::string_view kCopyRenewed = "已重新备份现在的游戏数据文件。";
+inline constexpr std::string_view kVerifyFiles =
+    "本程序修改过这个文件，无法再得到它的默认数据。\r\n如需恢复默认数据，请用 Steam 的“验证游戏文件完整性”。";
+// The copy is gone while the script may hold edits: no copy is made of it. "%s" is the
+// copy's file name.
+inline constexpr std::string_view kCopyMissingEdited =
+    "找不到游戏数据文件的备份%s。\r\n游戏数据文件可能已被本程序修改过，因此没有重新备份，将无法恢复默认数据。\r\n"
+    "如需恢复默认数据，请用 Steam 的“验证游戏文件完整性”。";
 }  // namespace texts
 
 }  // namespace lk::editor

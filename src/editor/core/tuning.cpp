@@ -1,7 +1,12 @@
 #include "editor/core/tuning.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
 #include "base/core/gbk.h"
 #include "editor/core/catalogue.h"
+#include "editor/core/lua_scan.h"
 
 namespace lk::editor {
 
@@ -46,12 +51,36 @@ std::string LeadingPointToZero(std::string v) {
   return v;
 }
 
-// The value of a key in a whole text: its view, or nullopt when the key is absent.
-std::optional<std::string_view> FindValue(std::string_view text, std::string_view key,
-                                          std::string_view sep) {
-  auto line = FindKeyLine(text, key);
-  if (!line) return std::nullopt;
-  return ValuePart(*line, key, sep);
+// Start and end (one past, before any CR) of the line holding position p.
+std::pair<size_t, size_t> LineAround(std::string_view text, size_t p) {
+  // LF is never a trail byte, so a plain byte search finds real line breaks.
+  size_t begin = p == 0 ? std::string_view::npos : text.rfind('\n', p - 1);
+  begin = begin == std::string_view::npos ? 0 : begin + 1;
+  size_t end = text.find('\n', p);
+  if (end == std::string_view::npos) end = text.size();
+  if (end > p && text[end - 1] == '\r') --end;
+  return {begin, end};
+}
+
+// Where the key's name starts: a leading blank of the key is the byte before it.
+size_t NameAt(size_t keyPos, std::string_view key) { return keyPos + (key.starts_with(' ') ? 1 : 0); }
+
+// The value that starts at begin: up to the next separator, the line's end or the first
+// comment or string, without surrounding blanks and one final comma.
+std::string_view ValueFrom(std::string_view text, const LuaScan& scan, size_t begin, size_t lineEnd,
+                           std::string_view sep) {
+  if (begin > lineEnd) return text.substr(lineEnd, 0);
+  size_t end = lineEnd;
+  // Measured from the key's own end: a separator earlier on the line must not move it.
+  if (size_t q = FindAtBoundary(text.substr(0, lineEnd), sep, begin); q != std::string_view::npos) end = q;
+  end = scan.CodeEnd(begin, end);
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  if (end > begin && text[end - 1] == ',') {
+    --end;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+  }
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  return text.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -60,37 +89,27 @@ Rule RuleOf(int column) { return column == kCharacterColumn ? Rule::Character : 
 
 size_t FindKey(std::string_view text, std::string_view key) {
   if (key.empty()) return std::string_view::npos;
-  return FindAtBoundary(text, key);
+  return LuaScan(text).Locate(key);
 }
 
 std::optional<std::string_view> FindKeyLine(std::string_view text, std::string_view key) {
   size_t p = FindKey(text, key);
   if (p == std::string_view::npos) return std::nullopt;
-  // LF is never a trail byte, so a plain byte search finds real line breaks.
-  size_t begin = text.rfind('\n', p);
-  begin = begin == std::string_view::npos ? 0 : begin + 1;
-  size_t end = text.find('\n', p);
-  if (end == std::string_view::npos) end = text.size();
-  if (end > p && text[end - 1] == '\r') --end;
+  auto [begin, end] = LineAround(text, NameAt(p, key));
   return text.substr(begin, end - begin);
 }
 
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view key, std::string_view sep) {
+  if (key.empty()) return std::nullopt;
+  LuaScan scan(text);
+  size_t p = scan.Locate(key);
+  if (p == std::string_view::npos) return std::nullopt;
+  return ValueFrom(text, scan, p + key.size(), LineAround(text, NameAt(p, key)).second, sep);
+}
+
 std::string_view ValuePart(std::string_view line, std::string_view key, std::string_view sep) {
-  size_t p = FindKey(line, key);
-  if (p == std::string_view::npos) return line.substr(line.size());
-  size_t begin = p + key.size();
-  size_t end = line.size();
-  // Measured from the key's own end: a separator earlier on the line must not move it.
-  if (size_t q = FindAtBoundary(line, sep, begin); q != std::string_view::npos) end = q;
-  if (size_t c = FindAtBoundary(line.substr(0, end), "--", begin); c != std::string_view::npos)
-    end = c;
-  while (end > begin && IsBlank(line[end - 1])) --end;
-  if (end > begin && line[end - 1] == ',') {
-    --end;
-    while (end > begin && IsBlank(line[end - 1])) --end;
-  }
-  while (begin < end && IsBlank(line[begin])) ++begin;
-  return line.substr(begin, end - begin);
+  auto v = FindValue(line, key, sep);
+  return v ? *v : line.substr(line.size());
 }
 
 std::string CharacterRule(std::string_view value) { return LeadingPointToZero(std::string(value)); }
@@ -168,7 +187,11 @@ TuningWrite WriteValue(std::string_view text, std::string_view key, std::string_
   TuningWrite out{std::string(text), true, 0};
   if (box.empty() || box == kErrorText) return out;
   auto value = FindValue(text, key, sep);
-  if (!value) {
+  // An empty value right before a string would put the box's text in front of it.
+  size_t next = value ? text.find_first_not_of(" \t", static_cast<size_t>(value->data() - text.data())) : 0;
+  bool beforeString = value && value->empty() && next != std::string_view::npos &&
+                      (text[next] == '"' || text[next] == '\'' || text[next] == '[');
+  if (!value || beforeString) {
     out.ok = false;
     return out;
   }
@@ -228,8 +251,75 @@ std::string WithVersionMarker(std::string_view recipe) {
   return out;
 }
 
-bool BackupMustBeMade(std::string_view recipe, bool backupUsable) {
-  return !backupUsable || !HasVersionMarker(recipe);
+bool BackupMustBeMade(std::string_view recipe) { return !HasVersionMarker(recipe); }
+
+std::string MaskValues(std::string_view text) {
+  LuaScan scan(text);
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int field = 1; field <= FieldCount(column); ++field) {
+      std::string_view key = TuningKey(column, field);
+      size_t p = scan.Locate(key);
+      if (p == std::string_view::npos) continue;
+      std::string_view v = ValueFrom(text, scan, p + key.size(), LineAround(text, NameAt(p, key)).second,
+                                     Separator(column));
+      spans.push_back({static_cast<size_t>(v.data() - text.data()), v.size()});
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  std::string out;
+  size_t at = 0;
+  for (auto [pos, len] : spans) {
+    if (pos < at) continue;  // the same value under two keys
+    out.append(text.substr(at, pos - at));
+    out += '\x01';
+    at = pos + len;
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+bool SameApartFromValues(std::string_view copy, std::string_view current) {
+  return MaskValues(copy) == MaskValues(current);
+}
+
+namespace {
+constexpr std::string_view kEdited = "edited", kPristine = "pristine";
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Lower-case ASCII letters of a path without its final backslash. A letter is never a
+// lead byte, but a trail byte may be one: those are kept as they are.
+std::string FolderKey(std::string_view root) {
+  std::string s = WithoutBackslash(std::string(root));
+  for (size_t i = 0; i < s.size(); i += CharLen(s, i))
+    if (CharLen(s, i) == 1) s[i] = LowerAscii(s[i]);
+  return s;
+}
+}  // namespace
+
+std::string FormatRecord(const CopyRecord& r) {
+  return r.gameRoot + "\r\n" + std::string(r.edited ? kEdited : kPristine) + "\r\n";
+}
+
+CopyRecord ParseRecord(std::string_view text) {
+  CopyRecord r;
+  size_t eol = text.find('\n');
+  std::string_view first = text.substr(0, eol);
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  r.gameRoot = std::string(first);
+  r.edited = SecondLine(text) != kPristine;
+  return r;
+}
+
+bool SameGameRoot(std::string_view a, std::string_view b) { return FolderKey(a) == FolderKey(b); }
+
+std::string CopyNameFor(std::string_view gameRoot) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : FolderKey(gameRoot)) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(h));
+  return std::string("Tuning-") + hex + ".bak";
 }
 
 std::string TuningFilePath(std::string_view gameRoot) {

@@ -1,6 +1,6 @@
 #pragma once
-// The tuning script as the data editor sees it: no Lua parsing, only lines and literal
-// keys. A value is the text after the first occurrence of its key, on that key's line.
+// The tuning script as the data editor sees it: literal keys found where the game's Lua
+// finds them (lua_scan.h), and a value is the text after its key on that key's line.
 // All texts are raw GBK bytes of the game's files; nothing is re-encoded and a write
 // changes no byte outside the value it replaces.
 #include <optional>
@@ -25,18 +25,23 @@ Rule RuleOf(int column);
 
 // ---- Lines and values ----
 
-// Position of the first occurrence of the key that starts on a character boundary (a
-// match inside a double-byte character is no match); npos when there is none.
+// Position of the key at the assignment the game uses: outside comments and strings, the
+// last TUNING field (or later TUNING.NAME assignment) of that name, the local definition
+// in scope for "local " keys; npos when there is none. No key starts inside a
+// double-byte character.
 size_t FindKey(std::string_view text, std::string_view key);
 
-// The line that holds the key's first occurrence, without its line break. A line ends
-// at LF, with or without a CR before it. A view into text; nullopt when the key is absent.
+// The line that holds the key found by FindKey, without its line break. A line ends at
+// LF, with or without a CR before it. A view into text; nullopt when the key is absent.
 std::optional<std::string_view> FindKeyLine(std::string_view text, std::string_view key);
 
-// The value of the key on its line (a view into line): the text after the key up to the
-// next separator or the line end, without a trailing comment ("--" onwards), without
-// surrounding blanks and without one final comma. Those stay in the file untouched, so
-// a comma and a comment such as ", --stomach size" survive every write.
+// The value of the key found by FindKey (a view into text): the text after the key up to
+// the next separator, the line end or the first comment or string, without surrounding
+// blanks and without one final comma. Those stay in the file untouched, so a comma and
+// a comment such as ", --stomach size" survive every write; nullopt when the key is absent.
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view key, std::string_view sep);
+
+// FindValue on one line (a view into line); empty when the key is not on it.
 std::string_view ValuePart(std::string_view line, std::string_view key, std::string_view sep);
 
 // The display value of a value part under a rule.
@@ -99,11 +104,35 @@ bool HasVersionMarker(std::string_view recipe);
 // first line break, or appended after CR LF when the text has no line break. A text
 // that already has it comes back unchanged.
 std::string WithVersionMarker(std::string_view recipe);
-// Whether Tuning.bak must be (re)made from the tuning file: when the marker is missing
-// (first use, or the game replaced its scripts) or when there is no usable backup (it
-// exists and is not empty). Make the backup first and write the marker only once the
-// backup is in place, so that a failed copy is tried again at the next opening.
-bool BackupMustBeMade(std::string_view recipe, bool backupUsable);
+// Whether the pristine copy must be (re)made from the tuning file: when the marker is
+// missing (first use, or the game replaced its scripts). With the marker there the file
+// may hold this program's edits, so a lost copy is never remade from it. Make the copy
+// first and write the marker only once the copy is in place, so that a failed copy is
+// tried again at the next opening.
+bool BackupMustBeMade(std::string_view recipe);
+
+// ---- The pristine copy ----
+
+// The text with the value of every catalogue key replaced by one 0x01 byte: two texts
+// that mask alike differ only in the values the editor writes.
+std::string MaskValues(std::string_view text);
+// True when restoring `copy` over `current` changes nothing but the editor's values.
+bool SameApartFromValues(std::string_view copy, std::string_view current);
+
+// The record kept beside a pristine copy: the game folder it was made from, and whether
+// this program has written that folder's tuning file since (a copy of an edited file
+// would keep the edits as "defaults").
+struct CopyRecord {
+  std::string gameRoot;  // empty: no record (a copy made before records were kept)
+  bool edited = true;
+};
+std::string FormatRecord(const CopyRecord& r);
+CopyRecord ParseRecord(std::string_view text);
+// The same game folder: ASCII letters in any case, a final backslash or not.
+bool SameGameRoot(std::string_view a, std::string_view b);
+// File name of the pristine copy of a game folder other than Tuning.bak's own:
+// "Tuning-" + eight hex digits derived from the folder + ".bak".
+std::string CopyNameFor(std::string_view gameRoot);
 
 // ---- Paths ----
 

@@ -106,6 +106,29 @@ bool IsSafeEntryName(std::string_view name) {
   return true;
 }
 
+bool IsReservedName(std::string_view part) {
+  if (part.empty()) return false;
+  if (part.back() == '.' || part.back() == ' ') return true;
+  std::string base(part.substr(0, part.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (base == device) return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
+bool HasReservedPart(std::string_view name) {
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+    if (IsReservedName(name.substr(start, i - start))) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
 std::string EntryRelativePath(std::string_view name) {
   if (!IsSafeEntryName(name)) return {};
   std::string path(name);

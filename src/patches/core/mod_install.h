@@ -25,6 +25,8 @@ inline constexpr std::string_view kDropNothing = "没有找到可安装的MOD。
 // Messages of a refused install; the item's path follows on the next line.
 inline constexpr std::string_view kNoSpaceText = "磁盘空间不足，无法安装:";
 inline constexpr std::string_view kOversizedText = "压缩包内的文件比它记录的大小更大，无法安装:";
+inline constexpr std::string_view kReservedNameText =
+    "压缩包内有 Windows 不能使用的文件名（如 CON、aux.lua，或以点、空格结尾的名字），无法安装:";
 
 // A folder is a mod when it holds this file.
 inline constexpr std::string_view kModInfo = "modinfo.lua";
@@ -81,6 +83,14 @@ std::string RegisterMod(std::string_view modSettings, std::string_view folder);
 // Every 0x5C byte counts as a separator, so a name that is unsafe in any reading is
 // refused.
 bool IsSafeEntryName(std::string_view name);
+
+// A name Windows cannot give a file or folder: a device name (CON, PRN, AUX, NUL, COM1
+// to COM9, LPT1 to LPT9, CONIN$, CONOUT$; in any case, also with an extension or blanks
+// before it: "aux.lua", "nul .txt"), or one that ends in a dot or a blank. Windows would
+// write such an entry somewhere else than its name says, or not at all.
+bool IsReservedName(std::string_view part);
+// An entry with such a part anywhere in its path (parts between slashes of either kind).
+bool HasReservedPart(std::string_view name);
 
 // The entry's path relative to the destination with backslashes ("a/b/" -> "a\b\").
 // Empty for an unsafe name.
