@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "saves/core/save_file.h"
 
@@ -51,6 +54,36 @@ SaveFileError WorldDay(const std::string& bytes, int& day) {
   return SaveFileError::kNone;
 }
 
+// What a slot's world file gives: read, then decoded and checked (on a thread of its own).
+struct WorldCheck {
+  std::string bytes;
+  bool found = false;
+  SaveFileError error = SaveFileError::kNone;
+  int day = 0;
+};
+
+// The world files decoded side by side: inflating one of a few MB takes most of the
+// summary's time, and the files do not depend on each other.
+void CheckWorlds(std::vector<WorldCheck>& checks) {
+  auto run = [](WorldCheck& c) {
+    if (c.found) c.error = WorldDay(c.bytes, c.day);
+  };
+  std::vector<std::thread> threads;
+  std::size_t inline_from = checks.size();
+  for (std::size_t i = 1; i < checks.size(); ++i) {
+    if (!checks[i].found) continue;
+    try {
+      threads.emplace_back(run, std::ref(checks[i]));
+    } catch (const std::system_error&) {
+      inline_from = i;  // no thread to be had: the rest here, one after another
+      break;
+    }
+  }
+  if (!checks.empty()) run(checks[0]);
+  for (std::size_t i = inline_from; i < checks.size(); ++i) run(checks[i]);
+  for (std::thread& t : threads) t.join();
+}
+
 void CheckSlots(const LuaValue& index, const SaveFileReader& read, SaveSummary& s) {
   const LuaValue* slots = index.Get("slots");
   if (!slots || !slots->IsTable()) return;
@@ -60,7 +93,6 @@ void CheckSlots(const LuaValue& index, const SaveFileReader& read, SaveSummary& 
     if (k.IsNumber() && WholeNumber(&k, n) && n >= 1 && v.IsTable()) order.emplace_back(n, &v);
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string bytes;
   for (const auto& [n, slot] : order) {
     const std::string* character = Text(slot->Get("character"));
     if (!character || character->empty()) continue;
@@ -84,19 +116,25 @@ void CheckSlots(const LuaValue& index, const SaveFileReader& read, SaveSummary& 
       one.day = 1;
     }
     s.slots.push_back(one);
-    if (one.file.empty()) continue;
+  }
 
-    if (!read(one.file, bytes)) {
+  // Every file read first (the reader is the caller's, on this thread), then decoded.
+  std::vector<WorldCheck> checks(s.slots.size());
+  for (std::size_t i = 0; i < s.slots.size(); ++i)
+    if (!s.slots[i].file.empty()) checks[i].found = read(s.slots[i].file, checks[i].bytes);
+  CheckWorlds(checks);
+  for (std::size_t i = 0; i < s.slots.size(); ++i) {
+    const SlotSummary& one = s.slots[i];
+    const WorldCheck& c = checks[i];
+    if (one.file.empty()) continue;
+    if (!c.found) {
       s.problems.push_back({one.file, SaveProblem::Kind::kMissingWorld});
-      continue;
-    }
-    int day = 0;
-    if (SaveFileError e = WorldDay(bytes, day); e != SaveFileError::kNone) {
-      s.problems.push_back({one.file, SaveProblem::Kind::kBadFile, e});
-    } else if (day != one.day) {
+    } else if (c.error != SaveFileError::kNone) {
+      s.problems.push_back({one.file, SaveProblem::Kind::kBadFile, c.error});
+    } else if (c.day != one.day) {
       SaveProblem p{one.file, SaveProblem::Kind::kDayMismatch};
       p.indexDay = one.day;
-      p.worldDay = day;
+      p.worldDay = c.day;
       s.problems.push_back(p);
     }
   }
