@@ -1,7 +1,8 @@
 // The save-file reader on any bytes: it never crashes or runs away, a parse that keeps
 // only some paths finds exactly the faults of the full parse and the same values on those
-// paths, a decoded text encodes back to itself in both forms, and the summary of any
-// saveindex and world file is a GBK tooltip.
+// paths, a text read as it arrives in pieces reads as the whole, a decoded text encodes
+// back to itself in both forms, and the summary of any saveindex and world file is a GBK
+// tooltip.
 // Input: saveindex file \0 world file (the world file also stands for every other file).
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "base/core/gbk.h"
 #include "fuzz_util.h"
 #include "saves/core/save_file.h"
+#include "saves/core/save_file_feed.h"
 
 namespace {
 
@@ -31,8 +33,15 @@ bool Same(const sv::LuaValue& a, const sv::LuaValue& b) {
   return true;
 }
 
-// The text as a table, in full and keeping two paths: the same fault at the same place,
-// or the same values on the kept paths.
+// A text that arrives `step` bytes at a time.
+struct StepFeed : lk::saves::detail::TextFeed {
+  std::size_t size, step;
+  StepFeed(std::size_t size, std::size_t step) : size(size), step(step) {}
+  std::size_t Wait(std::size_t have) override { return std::min(size, have + step); }
+};
+
+// The text as a table, in full, keeping two paths and arriving in pieces: the same fault
+// at the same place, or the same values.
 void Parse(const std::string& text) {
   sv::LuaValue full, kept;
   std::size_t whereFull = 0, whereKept = 0;
@@ -42,6 +51,13 @@ void Parse(const std::string& text) {
   sv::SaveFileError k =
       sv::ParseLuaTableKeeping(text, {{"map", "persistdata", "clock"}, {"slots"}}, kept, limits, &whereKept);
   LK_CHECK(e == k, text, sv::SaveFileErrorText(k));
+  {
+    sv::LuaValue pieces;
+    std::size_t wherePieces = 0;
+    StepFeed feed(text.size(), 1 + text.size() % 5);
+    LK_CHECK(sv::detail::ParseFed(text, &feed, nullptr, pieces, limits, &wherePieces) == e && Same(pieces, full), text);
+    if (e != sv::SaveFileError::kNone) LK_CHECK(wherePieces == whereFull, text);
+  }
   if (e != sv::SaveFileError::kNone) {
     LK_CHECK(whereFull == whereKept && whereFull <= text.size(), text);
     LK_CHECK(full.kind == sv::LuaValue::Kind::kNil && kept.kind == sv::LuaValue::Kind::kNil, text);

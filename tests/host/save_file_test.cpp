@@ -8,6 +8,7 @@
 #include "base/core/gbk.h"
 #include "fixtures/game_saves.h"
 #include "saves/core/save_file.h"
+#include "saves/core/save_file_feed.h"
 
 namespace lk::saves {
 namespace {
@@ -306,6 +307,94 @@ TEST(LuaText, KeepingReadsAllButStoresOnlyThePaths) {
     EXPECT_EQ(ParseLuaTableKeeping(bad, {{"map"}}, kept), SaveFileError::kNotATable) << bad;
   EXPECT_EQ(ParseLuaTableKeeping(text.substr(0, text.size() / 3), {{"map"}}, kept), SaveFileError::kCut);
   EXPECT_EQ(ParseLuaTableKeeping("return " + std::string(300, '{'), {{"map"}}, kept), SaveFileError::kTooDeep);
+}
+
+// A text that arrives a few bytes at a time.
+struct StepFeed : detail::TextFeed {
+  std::size_t size, step;
+  StepFeed(std::size_t size, std::size_t step) : size(size), step(step) {}
+  std::size_t Wait(std::size_t have) override { return std::min(size, have + step); }
+};
+
+bool Same(const LuaValue& a, const LuaValue& b) {
+  if (a.kind != b.kind || a.text != b.text || a.boolean != b.boolean || a.fields.size() != b.fields.size())
+    return false;
+  if (a.kind == Kind::kNumber && !(a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))))
+    return false;
+  for (std::size_t i = 0; i < a.fields.size(); ++i)
+    if (!Same(a.fields[i].first, b.fields[i].first) || !Same(a.fields[i].second, b.fields[i].second)) return false;
+  return true;
+}
+
+// The parser reading behind the inflating thread finds what it finds in the whole text.
+TEST(LuaText, TextArrivingInPiecesReadsAsTheWhole) {
+  const std::string texts[] = {
+      R"(return { s="\a\065\0007", l=[==[a]]b]==], n={ 1, -2, .5, 0x1F, 1e400, math.huge, 0/0 }, --[[c]] f=loadstring("x") ; })",
+      "local t = {\n  known_mods={ [\"w-1\"]={ enabled=true } }\n}\nreturn t",
+      fixtures::WorldText(3, 20000),
+      "return {a=1,b=\"abc", "return {a=1,b=+2}", "return {{{{}}}}", "return {math.hug", "return {a=1}}",
+  };
+  const std::vector<std::vector<std::string>> keep = {{"map", "persistdata", "clock"}, {"s"}};
+  for (const std::string& text : texts) {
+    for (bool keeping : {false, true}) {
+      LuaValue whole, pieces;
+      std::size_t w1 = 0, w2 = 0;
+      LuaLimits limits{3};
+      if (text.size() > 1000) limits.maxDepth = 256;
+      SaveFileError e1 = detail::ParseFed(text, nullptr, keeping ? &keep : nullptr, whole, limits, &w1);
+      for (std::size_t step : {1, 2, 7, 4096}) {
+        StepFeed feed(text.size(), step);
+        SaveFileError e2 = detail::ParseFed(text, &feed, keeping ? &keep : nullptr, pieces, limits, &w2);
+        EXPECT_EQ(e1, e2) << text.substr(0, 60) << " step " << step;
+        EXPECT_EQ(w1, w2) << text.substr(0, 60) << " step " << step;
+        EXPECT_TRUE(Same(whole, pieces)) << text.substr(0, 60) << " step " << step;
+      }
+    }
+  }
+}
+
+TEST(SaveFile, LargeFilesParseWhileInflating) {
+  const std::string text = fixtures::WorldText(12, 1500 << 10, 5);
+  const std::string good = EncodePersistentString(text, true);
+  ASSERT_GT(good.size(), 400u << 10);  // large enough for the second thread
+  LuaValue one, two;
+  ASSERT_EQ(ReadSaveFile(good, one), SaveFileError::kNone);
+  ASSERT_EQ(ParseLuaTable(text, two), SaveFileError::kNone);
+  EXPECT_TRUE(Same(one, two));
+  ASSERT_EQ(ReadSaveFileKeeping(good, {{"map", "persistdata", "clock"}}, one), SaveFileError::kNone);
+  EXPECT_EQ(one.Path({"map", "persistdata", "clock", "numcycles"})->number, 11);
+
+  // A fault of the text with a sound stream, and a broken stream after a fault of the text.
+  std::string badText = text;
+  badText[badText.size() / 2] = '@';
+  const std::string badTextFile = EncodePersistentString(badText, true);
+  std::string both = badTextFile;
+  both[both.size() * 9 / 10] = both[both.size() * 9 / 10] == 'A' ? 'B' : 'A';
+  struct {
+    const char* what;
+    std::string file;
+    SaveFileError error;
+  } cases[] = {
+      {"cut", fixtures::Damage(good, FileDamage::kCut), SaveFileError::kCut},
+      {"bad base64", fixtures::Damage(good, FileDamage::kBadBase64), SaveFileError::kBadBase64},
+      {"zlib", fixtures::Damage(good, FileDamage::kCorruptZlib), SaveFileError::kZlibError},
+      {"zlib near the end", [&] {
+         std::string f = good;
+         f[f.size() - 10] = f[f.size() - 10] == 'A' ? 'B' : 'A';
+         return f;
+       }(), SaveFileError::kZlibError},
+      {"text", badTextFile, SaveFileError::kNotATable},
+      {"text, then zlib", both, SaveFileError::kZlibError},
+  };
+  for (const auto& c : cases) {
+    std::string decoded;
+    SaveFileError stepwise = DecodePersistentString(c.file, decoded);
+    if (stepwise == SaveFileError::kNone) stepwise = ParseLuaTable(decoded, two);
+    EXPECT_EQ(stepwise, c.error) << c.what;
+    EXPECT_EQ(ReadSaveFile(c.file, one), c.error) << c.what;
+    EXPECT_EQ(one.kind, Kind::kNil) << c.what;
+    EXPECT_EQ(ReadSaveFileKeeping(c.file, {{"map"}}, one), c.error) << c.what;
+  }
 }
 
 // A reader of the fixture's files, counting what it was asked for.

@@ -80,8 +80,12 @@ SaveFileError ParseLuaTable(std::string_view text, LuaValue& out, const LuaLimit
 // for what is dropped: the quick way to one field of a world file of several MB.
 SaveFileError ParseLuaTableKeeping(std::string_view text, const std::vector<std::vector<std::string>>& keep,
                                    LuaValue& out, const LuaLimits& limits = {}, std::size_t* where = nullptr);
-// DecodePersistentString, then ParseLuaTable.
+// DecodePersistentString, then ParseLuaTable. A large encoded file is parsed while it
+// inflates (on a second thread); the result is the same as one step after the other.
 SaveFileError ReadSaveFile(std::string_view file, LuaValue& out, const LuaLimits& limits = {});
+// The same with ParseLuaTableKeeping: how the summary reads a world file's clock.
+SaveFileError ReadSaveFileKeeping(std::string_view file, const std::vector<std::vector<std::string>>& keep,
+                                  LuaValue& out, const LuaLimits& limits = {});
 
 // One occupied slot of saveindex, as the game's slot screen shows it.
 struct SlotSummary {

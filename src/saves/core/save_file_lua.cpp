@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "saves/core/save_file.h"
+#include "saves/core/save_file_feed.h"
 
 namespace lk::saves {
 
@@ -40,8 +40,14 @@ struct Frame {
 
 class Parser {
  public:
-  Parser(std::string_view text, const LuaLimits& limits, const std::vector<KeepNode>* keep)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), limits_(limits), keep_(keep) {}
+  Parser(std::string_view text, detail::TextFeed* feed, const LuaLimits& limits, const std::vector<KeepNode>* keep)
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(feed ? text.data() : text.data() + text.size()),
+        final_(text.data() + text.size()),
+        feed_(feed),
+        limits_(limits),
+        keep_(keep) {}
 
   SaveFileError Run(LuaValue& out);
   std::size_t Where() const { return static_cast<std::size_t>(at_ - begin_); }
@@ -58,20 +64,45 @@ class Parser {
   bool Cut() { return Fail(SaveFileError::kCut, end_); }
   bool Bad() { return Fail(SaveFileError::kNotATable, p_); }
 
+  // Whether the byte at q (at most end_) is there, waiting for the feed when it is not
+  // there yet; Has(k) the same for p_[k].
+  bool At(const char* q) { return q < end_ || Reach(static_cast<std::size_t>(q - begin_)); }
+  bool Has(std::size_t k) {
+    return k < static_cast<std::size_t>(end_ - p_) || Reach(static_cast<std::size_t>(p_ - begin_) + k);
+  }
+  bool Reach(std::size_t offset) {
+    while (offset >= static_cast<std::size_t>(end_ - begin_))
+      if (!More()) return false;
+    return true;
+  }
+  bool More() {
+    if (!feed_ || end_ == final_) return false;
+    const std::size_t have = static_cast<std::size_t>(end_ - begin_);
+    const std::size_t now = std::min(feed_->Wait(have), static_cast<std::size_t>(final_ - begin_));
+    if (now <= have) {
+      final_ = end_;  // the feed stopped short: this is the end
+      return false;
+    }
+    end_ = begin_ + now;
+    return true;
+  }
+
   bool SkipSpace();
-  int LongBracketLevel() const;
+  int LongBracketLevel();
   bool LongString(int level, std::string* out);
   bool QuotedString(std::string* out);
   bool String(std::string* out);
   bool Number(double* out);
   bool Scalar(LuaValue& v, bool store);
-  bool Word(std::string_view w) const;
+  bool Word(std::string_view w);
   std::string_view Name();
   bool Field();
 
   const char* begin_;
   const char* p_;
-  const char* end_;
+  const char* end_;    // of what is there
+  const char* final_;  // of the whole text
+  detail::TextFeed* feed_;
   LuaLimits limits_;
   const std::vector<KeepNode>* keep_;
   std::vector<Frame> stack_;
@@ -85,26 +116,33 @@ class Parser {
 // Blanks and comments ("--" to the end of the line, "--[[ … ]]" with any level).
 bool Parser::SkipSpace() {
   for (;;) {
-    while (p_ < end_ && IsSpace(*p_)) ++p_;
-    if (end_ - p_ < 2 || p_[0] != '-' || p_[1] != '-') return true;
+    while (At(p_) && IsSpace(*p_)) ++p_;
+    if (!Has(1) || p_[0] != '-' || p_[1] != '-') return true;
     p_ += 2;
-    if (p_ < end_ && *p_ == '[') {
+    if (At(p_) && *p_ == '[') {
       int level = LongBracketLevel();
       if (level >= 0) {
         if (!LongString(level, nullptr)) return false;
         continue;
       }
     }
-    const void* nl = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
-    p_ = nl ? static_cast<const char*>(nl) + 1 : end_;
+    for (;;) {
+      const void* nl = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
+      if (nl) {
+        p_ = static_cast<const char*>(nl) + 1;
+        break;
+      }
+      p_ = end_;
+      if (!More()) break;
+    }
   }
 }
 
 // At '[': the number of '=' of a long bracket "[==[", or -1 when it is none.
-int Parser::LongBracketLevel() const {
+int Parser::LongBracketLevel() {
   const char* q = p_ + 1;
-  while (q < end_ && *q == '=') ++q;
-  if (q < end_ && *q == '[') return static_cast<int>(q - p_ - 1);
+  while (At(q) && *q == '=') ++q;
+  if (At(q) && *q == '[') return static_cast<int>(q - p_ - 1);
   return -1;
 }
 
@@ -112,18 +150,22 @@ int Parser::LongBracketLevel() const {
 // is dropped and every line break ("\r\n", "\n\r", "\r", "\n") reads as "\n".
 bool Parser::LongString(int level, std::string* out) {
   p_ += level + 2;
-  if (p_ < end_ && (*p_ == '\r' || *p_ == '\n')) {
+  if (At(p_) && (*p_ == '\r' || *p_ == '\n')) {
     char first = *p_++;
-    if (p_ < end_ && (*p_ == '\r' || *p_ == '\n') && *p_ != first) ++p_;
+    if (At(p_) && (*p_ == '\r' || *p_ == '\n') && *p_ != first) ++p_;
   }
   const char* start = p_;
   for (;;) {
     const void* hit = std::memchr(p_, ']', static_cast<std::size_t>(end_ - p_));
-    if (!hit) return Cut();
+    if (!hit) {
+      p_ = end_;
+      if (!More()) return Cut();
+      continue;
+    }
     const char* q = static_cast<const char*>(hit) + 1;
     int eq = 0;
-    while (q < end_ && *q == '=' && eq < level) ++q, ++eq;
-    if (eq == level && q < end_ && *q == ']') {
+    while (At(q) && *q == '=' && eq < level) ++q, ++eq;
+    if (eq == level && At(q) && *q == ']') {
       if (out) {
         out->clear();
         for (const char* s = start; s < static_cast<const char*>(hit); ++s) {
@@ -149,16 +191,19 @@ bool Parser::QuotedString(std::string* out) {
   if (out) out->clear();
   for (;;) {
     const char* run = p_;
-    while (p_ < end_ && *p_ != quote && *p_ != '\\' && *p_ != '\n' && *p_ != '\r') ++p_;
+    for (;;) {
+      while (p_ < end_ && *p_ != quote && *p_ != '\\' && *p_ != '\n' && *p_ != '\r') ++p_;
+      if (p_ < end_ || !More()) break;
+    }
     if (out) out->append(run, p_);
-    if (p_ == end_) return Cut();
+    if (!At(p_)) return Cut();
     char c = *p_;
     if (c == quote) {
       ++p_;
       return true;
     }
     if (c != '\\') return Bad();  // a line break inside a quoted string
-    if (++p_ == end_) return Cut();
+    if (!At(++p_)) return Cut();
     char e = *p_;
     char put;
     switch (e) {
@@ -172,12 +217,12 @@ bool Parser::QuotedString(std::string* out) {
       case '\n':
       case '\r':
         put = '\n';
-        if (p_ + 1 < end_ && (p_[1] == '\r' || p_[1] == '\n') && p_[1] != e) ++p_;
+        if (Has(1) && (p_[1] == '\r' || p_[1] == '\n') && p_[1] != e) ++p_;
         break;
       default:
         if (IsDigit(e)) {
           int n = 0;
-          for (int i = 0; i < 3 && p_ < end_ && IsDigit(*p_); ++i) n = n * 10 + (*p_++ - '0');
+          for (int i = 0; i < 3 && At(p_) && IsDigit(*p_); ++i) n = n * 10 + (*p_++ - '0');
           if (n > 255) return Bad();
           if (out) *out += static_cast<char>(n);
           continue;
@@ -200,13 +245,13 @@ bool Parser::String(std::string* out) {
 // letters and digits), converted as Lua does: decimal, or 0x and hexadecimal digits.
 bool Parser::Number(double* out) {
   const char* s = p_;
-  while (p_ < end_ && (IsDigit(*p_) || *p_ == '.')) ++p_;
-  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+  while (At(p_) && (IsDigit(*p_) || *p_ == '.')) ++p_;
+  if (At(p_) && (*p_ == 'e' || *p_ == 'E')) {
     ++p_;
-    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    if (At(p_) && (*p_ == '+' || *p_ == '-')) ++p_;
   }
-  while (p_ < end_ && IsNameChar(*p_)) ++p_;
-  if (p_ == end_) return Cut();  // a table still has to close after it
+  while (At(p_) && IsNameChar(*p_)) ++p_;
+  if (!At(p_)) return Cut();  // a table still has to close after it
   const char* e = p_;
   if (e - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     double v = 0;
@@ -260,14 +305,14 @@ bool Parser::Number(double* out) {
   return true;
 }
 
-bool Parser::Word(std::string_view w) const {
-  return static_cast<std::size_t>(end_ - p_) >= w.size() && std::memcmp(p_, w.data(), w.size()) == 0 &&
-         (p_ + w.size() == end_ || !IsNameChar(p_[w.size()]));
+bool Parser::Word(std::string_view w) {
+  return Has(w.size() - 1) && std::memcmp(p_, w.data(), w.size()) == 0 &&
+         (!Has(w.size()) || !IsNameChar(p_[w.size()]));
 }
 
 std::string_view Parser::Name() {
   const char* s = p_;
-  while (p_ < end_ && IsNameChar(*p_)) ++p_;
+  while (At(p_) && IsNameChar(*p_)) ++p_;
   return {s, static_cast<std::size_t>(p_ - s)};
 }
 
@@ -276,7 +321,7 @@ std::string_view Parser::Name() {
 // source, never run. Strings are decoded only when stored.
 bool Parser::Scalar(LuaValue& v, bool store) {
   if (!SkipSpace()) return false;
-  if (p_ == end_) return Cut();
+  if (!At(p_)) return Cut();
   char c = *p_;
   if (c == '"' || c == '\'' || c == '[') {
     v.kind = Kind::kString;
@@ -287,14 +332,14 @@ bool Parser::Scalar(LuaValue& v, bool store) {
     negative = !negative;
     ++p_;
     if (!SkipSpace()) return false;
-    if (p_ == end_) return Cut();
+    if (!At(p_)) return Cut();
     c = *p_;
   }
-  if (IsDigit(c) || (c == '.' && p_ + 1 < end_ && IsDigit(p_[1])) || (c == '.' && p_ + 1 == end_)) {
+  if (IsDigit(c) || (c == '.' && (!Has(1) || IsDigit(p_[1])))) {
     double n = 0;
     if (!Number(store ? &n : nullptr)) return false;  // a dropped number is only checked
     if (!SkipSpace()) return false;
-    if (p_ < end_ && *p_ == '/') {  // 0/0, 1/0, -1/0
+    if (At(p_) && *p_ == '/') {  // 0/0, 1/0, -1/0
       ++p_;
       LuaValue d;
       if (!Scalar(d, true)) return false;
@@ -308,14 +353,14 @@ bool Parser::Scalar(LuaValue& v, bool store) {
   if (Word("math")) {
     p_ += 4;
     if (!SkipSpace()) return false;
-    if (p_ == end_) return Cut();
+    if (!At(p_)) return Cut();
     if (*p_ != '.') return Bad();
     ++p_;
     if (!SkipSpace()) return false;
     if (!Word("huge")) {
       const char* q = p_;
-      while (q < end_ && IsNameChar(*q)) ++q;
-      return q == end_ ? Cut() : Bad();
+      while (At(q) && IsNameChar(*q)) ++q;
+      return At(q) ? Bad() : Cut();
     }
     p_ += 4;
     v.kind = Kind::kNumber;
@@ -337,18 +382,18 @@ bool Parser::Scalar(LuaValue& v, bool store) {
   if (Word("loadstring")) {
     p_ += 10;
     if (!SkipSpace()) return false;
-    if (p_ == end_) return Cut();
+    if (!At(p_)) return Cut();
     bool paren = *p_ == '(';
     if (paren) {
       ++p_;
       if (!SkipSpace()) return false;
-      if (p_ == end_) return Cut();
+      if (!At(p_)) return Cut();
     }
     v.kind = Kind::kOpaque;
     if (!String(store ? &v.text : nullptr)) return false;
     if (paren) {
       if (!SkipSpace()) return false;
-      if (p_ == end_) return Cut();
+      if (!At(p_)) return Cut();
       if (*p_ != ')') return Bad();
       ++p_;
     }
@@ -356,8 +401,8 @@ bool Parser::Scalar(LuaValue& v, bool store) {
   }
   if (IsNameStart(c)) {
     const char* q = p_;
-    while (q < end_ && IsNameChar(*q)) ++q;
-    if (q == end_) return Cut();  // a word the end of the text broke off
+    while (At(q) && IsNameChar(*q)) ++q;
+    if (!At(q)) return Cut();  // a word the end of the text broke off
   }
   return Bad();
 }
@@ -376,18 +421,18 @@ bool Parser::Field() {
     if (key.kind == Kind::kNil || key.kind == Kind::kOpaque || (key.kind == Kind::kNumber && std::isnan(key.number)))
       return Fail(SaveFileError::kNotATable, start);
     if (!SkipSpace()) return false;
-    if (p_ == end_) return Cut();
+    if (!At(p_)) return Cut();
     if (*p_ != ']') return Bad();
     ++p_;
     if (!SkipSpace()) return false;
-    if (p_ == end_) return Cut();
+    if (!At(p_)) return Cut();
     if (*p_ != '=') return Bad();
     ++p_;
     keyed = true;
   } else if (IsNameStart(*p_)) {
     std::string_view name = Name();
     if (!SkipSpace()) return false;
-    if (p_ < end_ && *p_ == '=' && (p_ + 1 == end_ || p_[1] != '=')) {
+    if (At(p_) && *p_ == '=' && (!Has(1) || p_[1] != '=')) {
       ++p_;
       keyed = true;
       key.kind = Kind::kString;
@@ -425,7 +470,7 @@ bool Parser::Field() {
   }
 
   if (!SkipSpace()) return false;
-  if (p_ == end_) return Cut();
+  if (!At(p_)) return Cut();
   if (*p_ == '{') {
     if (stack_.size() >= static_cast<std::size_t>(limits_.maxDepth)) return Fail(SaveFileError::kTooDeep, p_);
     ++p_;
@@ -441,7 +486,7 @@ bool Parser::Field() {
 
 SaveFileError Parser::Run(LuaValue& out) {
   out = LuaValue{};
-  if (static_cast<std::size_t>(end_ - begin_) > limits_.maxBytes) {
+  if (static_cast<std::size_t>(final_ - begin_) > limits_.maxBytes) {
     error_ = SaveFileError::kTooLarge;
     at_ = begin_;
     return error_;
@@ -457,14 +502,15 @@ SaveFileError Parser::Run(LuaValue& out) {
     if (!SkipSpace()) return error_;
     local = Name();
     if (!SkipSpace()) return error_;
-    if (local.empty() || p_ == end_ || *p_ != '=') return p_ == end_ ? (Cut(), error_) : (Bad(), error_);
+    if (!At(p_)) return Cut(), error_;
+    if (local.empty() || *p_ != '=') return Bad(), error_;
     ++p_;
   } else {
-    if (p_ == end_) Cut(); else Bad();
+    if (!At(p_)) Cut(); else Bad();
     return error_;
   }
   if (!SkipSpace()) return error_;
-  if (p_ == end_) return Cut(), error_;
+  if (!At(p_)) return Cut(), error_;
   if (*p_ != '{') return Bad(), error_;
   ++p_;
   out.kind = Kind::kTable;
@@ -474,7 +520,7 @@ SaveFileError Parser::Run(LuaValue& out) {
   afterValue_ = false;
   while (!stack_.empty()) {
     if (!SkipSpace()) return error_;
-    if (p_ == end_) return Cut(), error_;
+    if (!At(p_)) return Cut(), error_;
     char c = *p_;
     if (afterValue_) {
       if (c == ',' || c == ';') {
@@ -494,17 +540,17 @@ SaveFileError Parser::Run(LuaValue& out) {
   }
   // What may follow the table: a ";", and after "local t = {…}" the "return t".
   if (!SkipSpace()) return error_;
-  if (p_ < end_ && *p_ == ';') ++p_;
+  if (At(p_) && *p_ == ';') ++p_;
   if (!SkipSpace()) return error_;
   if (!local.empty() && Word("return")) {
     p_ += 6;
     if (!SkipSpace()) return error_;
     if (Name() != local) return Bad(), error_;
     if (!SkipSpace()) return error_;
-    if (p_ < end_ && *p_ == ';') ++p_;
+    if (At(p_) && *p_ == ';') ++p_;
     if (!SkipSpace()) return error_;
   }
-  if (p_ != end_) return Bad(), error_;
+  if (At(p_)) return Bad(), error_;
   return SaveFileError::kNone;
 }
 
@@ -518,15 +564,14 @@ SaveFileError Finish(Parser& parser, SaveFileError e, LuaValue& out, std::size_t
 
 }  // namespace
 
-SaveFileError ParseLuaTable(std::string_view text, LuaValue& out, const LuaLimits& limits, std::size_t* where) {
-  Parser parser(text, limits, nullptr);
-  return Finish(parser, parser.Run(out), out, where);
-}
-
-SaveFileError ParseLuaTableKeeping(std::string_view text, const std::vector<std::vector<std::string>>& keep,
-                                   LuaValue& out, const LuaLimits& limits, std::size_t* where) {
+SaveFileError detail::ParseFed(std::string_view whole, TextFeed* feed, const std::vector<std::vector<std::string>>* keep,
+                               LuaValue& out, const LuaLimits& limits, std::size_t* where) {
+  if (!keep) {
+    Parser parser(whole, feed, limits, nullptr);
+    return Finish(parser, parser.Run(out), out, where);
+  }
   std::vector<KeepNode> tree(1);
-  for (const auto& path : keep) {
+  for (const auto& path : *keep) {
     int node = 0;
     for (const std::string& name : path) {
       if (tree[node].all) break;
@@ -542,8 +587,17 @@ SaveFileError ParseLuaTableKeeping(std::string_view text, const std::vector<std:
     }
     tree[node].all = true;
   }
-  Parser parser(text, limits, &tree);
+  Parser parser(whole, feed, limits, &tree);
   return Finish(parser, parser.Run(out), out, where);
+}
+
+SaveFileError ParseLuaTable(std::string_view text, LuaValue& out, const LuaLimits& limits, std::size_t* where) {
+  return detail::ParseFed(text, nullptr, nullptr, out, limits, where);
+}
+
+SaveFileError ParseLuaTableKeeping(std::string_view text, const std::vector<std::vector<std::string>>& keep,
+                                   LuaValue& out, const LuaLimits& limits, std::size_t* where) {
+  return detail::ParseFed(text, nullptr, &keep, out, limits, where);
 }
 
 }  // namespace lk::saves

@@ -44,11 +44,9 @@ std::string WorldFileOf(const LuaValue& mode, std::string_view modeName, int slo
 
 // The day a world file's clock gives: numcycles + 1, 1 for an empty clock.
 SaveFileError WorldDay(const std::string& bytes, int& day) {
-  std::string text;
-  if (SaveFileError e = DecodePersistentString(bytes, text); e != SaveFileError::kNone) return e;
   LuaValue world;
   static const std::vector<std::vector<std::string>> kClock = {{"map", "persistdata", "clock"}};
-  if (SaveFileError e = ParseLuaTableKeeping(text, kClock, world); e != SaveFileError::kNone) return e;
+  if (SaveFileError e = ReadSaveFileKeeping(bytes, kClock, world); e != SaveFileError::kNone) return e;
   int cycles = 0;
   day = WholeNumber(world.Path({"map", "persistdata", "clock", "numcycles"}), cycles) ? cycles + 1 : 1;
   return SaveFileError::kNone;
