@@ -1,7 +1,11 @@
 #pragma once
 // Between the decoder and the parser of the save files (save_file*.cpp only): a text that
-// another thread inflates into its buffer front to back while the parser reads behind it.
+// another thread inflates into its buffer front to back while the parser reads behind it,
+// and the threads that work side by side.
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +25,29 @@ class TextFeed {
 // far as feed says (all of them when feed is null).
 SaveFileError ParseFed(std::string_view whole, TextFeed* feed, const std::vector<std::vector<std::string>>* keep,
                        LuaValue& out, const LuaLimits& limits, std::size_t* where);
+
+// Runs job on a thread kept for the reader's side-by-side work (one more is started when
+// none is waiting: starting a thread costs about a millisecond under Wine, waking a kept
+// one a small part of that). False, and job not run, when no thread can be had.
+bool RunBeside(std::function<void()> job);
+
+// The end of a job run beside: Set by the job last, Wait by the caller.
+class Latch {
+ public:
+  void Set() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return set_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
 
 }  // namespace lk::saves::detail
