@@ -8,7 +8,7 @@
 #include "base/core/gbk.h"
 #include "fixtures/game_saves.h"
 #include "saves/core/save_file.h"
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 namespace {
@@ -457,12 +457,12 @@ TEST(SaveSummary, EachDamageIsNamed) {
        "survival_1", P::kBadFile, SaveFileError::kZlibError},
       {"not a table", [](SaveFiles& f) { f["survival_1"] = EncodePersistentString("return 1", true); },
        "survival_1", P::kBadFile, SaveFileError::kNotATable},
-      {"missing", [](SaveFiles& f) { f.erase("adventure_2"); }, "adventure_2", P::kMissingWorld, SaveFileError::kNone},
+      {"missing", [](SaveFiles& f) { f.erase("adventure_2"); }, "adventure_2", P::kMissingWorld, SaveFileError::kMissing},
       {"day", [](SaveFiles& f) { f["cave_1_2_3"] = fixtures::WorldFile(29, 20000); }, "cave_1_2_3", P::kDayMismatch,
        SaveFileError::kNone},
       {"bad index", [](SaveFiles& f) { f["saveindex"] = fixtures::Damage(f["saveindex"], FileDamage::kCut); },
        "saveindex", P::kBadFile, SaveFileError::kCut},
-      {"no index", [](SaveFiles& f) { f.erase("saveindex"); }, "saveindex", P::kNoIndex, SaveFileError::kNone},
+      {"no index", [](SaveFiles& f) { f.erase("saveindex"); }, "saveindex", P::kNoIndex, SaveFileError::kMissing},
   };
   for (const auto& c : cases) {
     Folder f{Save()};

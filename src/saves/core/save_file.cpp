@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 
@@ -250,10 +250,10 @@ class Progress : public detail::TextFeed {
 // Below this many encoded bytes the threads cost more than they save.
 constexpr std::size_t kThreadsFrom = 256 << 10;
 
-// A large encoded file in three stages side by side: base64 decoded (then the text's
-// Adler-32 summed behind the inflater) on one thread, inflated on a second, parsed on the
-// caller's. The faults found are those of the stages one after the other: a bad
-// character first, then the stream, then the text.
+// A large encoded file in three stages side by side: base64 decoded on one thread,
+// inflated on a second, parsed (and its Adler-32 summed) on the caller's. The fault found
+// is that of the stages one after the other: a bad character first, then the stream,
+// then the text.
 SaveFileError ReadThreaded(const Encoded& e, const std::vector<std::vector<std::string>>* keep, LuaValue& out,
                            const LuaLimits& limits, bool& started) {
   std::string data(kHeaderBytes + e.packed, '\0'), text(e.raw, '\0');

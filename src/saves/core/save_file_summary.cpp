@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "saves/core/save_file.h"
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 
@@ -134,7 +134,7 @@ void CheckSlots(const LuaValue& index, const SaveFileReader& read, SaveSummary& 
     const WorldCheck& c = checks[i];
     if (one.file.empty()) continue;
     if (!c.found) {
-      s.problems.push_back({one.file, SaveProblem::Kind::kMissingWorld});
+      s.problems.push_back({one.file, SaveProblem::Kind::kMissingWorld, SaveFileError::kMissing});
     } else if (c.error != SaveFileError::kNone) {
       s.problems.push_back({one.file, SaveProblem::Kind::kBadFile, c.error});
     } else if (c.day != one.day) {
@@ -150,7 +150,7 @@ SaveSummary Summarize(const SaveFileReader& read, const std::function<bool()>& h
   SaveSummary s;
   std::string bytes;
   if (!read(kIndexName, bytes)) {
-    if (hasWorldFile()) s.problems.push_back({kIndexName, SaveProblem::Kind::kNoIndex});
+    if (hasWorldFile()) s.problems.push_back({kIndexName, SaveProblem::Kind::kNoIndex, SaveFileError::kMissing});
     return s;
   }
   s.hasIndex = true;

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
-// Between the decoder and the parser of the save files (save_file*.cpp only): a text that
+// What the save-file reader's own files share (save_file*.cpp, and its tests): a text that
 // another thread inflates into its buffer front to back while the parser reads behind it,
-// and the threads that work side by side.
+// the threads that work side by side, and the conversion of numerals.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -25,6 +25,11 @@ class TextFeed {
 // far as feed says (all of them when feed is null).
 SaveFileError ParseFed(std::string_view whole, TextFeed* feed, const std::vector<std::vector<std::string>>* keep,
                        LuaValue& out, const LuaLimits& limits, std::size_t* where);
+
+// A numeral token as Lua's lexer cuts it (digits, dots, an exponent and its sign, letters)
+// converted as Lua 5.1 does: decimal, or 0x and hexadecimal digits. False when it is not
+// a number; out (when given) gets its value, infinity or zero beyond a double's range.
+bool Numeral(std::string_view token, double* out);
 
 // Runs job on a thread kept for the reader's side-by-side work (one more is started when
 // none is waiting: starting a thread costs about a millisecond under Wine, waking a kept
