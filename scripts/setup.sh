@@ -5,7 +5,7 @@ set -euo pipefail
 
 pkgs=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix wine64 xvfb xauth locales
       fonts-wqy-microhei imagemagick opencc lua5.1 python3-aiosmtpd zip googletest dpkg-dev
-      x11-utils python3-pil libjpeg-turbo-progs clang-14 libclang-rt-14-dev e2fsprogs)
+      x11-utils python3-pil libjpeg-turbo-progs clang-14 libclang-rt-14-dev e2fsprogs zlib1g-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
