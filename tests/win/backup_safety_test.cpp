@@ -156,6 +156,20 @@ TEST_F(SafetyTest, DeleteAndPruneNeverLeaveHalfABackupListed) {
   }
 }
 
+// A listed backup that became a file (put there by hand) is not this program's to delete.
+TEST_F(SafetyTest, DeleteOfWhatIsNoLongerABackupSaysSo) {
+  OpenWithBackup();
+  RemoveTree(Parent() + kName);
+  WriteFile(Parent() + kName, "not a backup");
+  prompter.messages.clear();
+  Click(mw::按钮_删除);
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].text, "删除失败。\r\n这不是本程序的备份，没有删除它。");
+  EXPECT_EQ(prompter.messages[0].title, "错误");
+  EXPECT_EQ(ReadFile(Parent() + kName), "not a backup");
+  EXPECT_NE(IndexOf(kEntry), -1);
+}
+
 // A file held open by another program (antivirus, a sync client): the backup is either
 // still whole and listed, or no longer a backup at all; a listed entry always restores
 // the whole backup.
