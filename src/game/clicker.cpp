@@ -30,13 +30,24 @@ void StartFade(Game& g) {
   if (g.indicator) SetTimer(g.indicator, kFadeTimer, kNoticeFadePeriodMs, nullptr);
 }
 
-void OnEnableBox(Game& g) {
-  bool on = IsChecked(g.ui->Ctl(mw::选择框2));
-  Enable(g.ui->Ctl(mw::组合框_C), on);
+void SetAllowed(Game& g, bool on) {
+  g.autoClickAllowed = on;
+  ShowClickerControls(g);
   set::Set(kAutoClickKey, AutoClickSetting(on));
 }
 
-void ClickTick(Game& g) {
+}  // namespace
+
+void OnAutoClickBoxClick(Game& g) { SetAllowed(g, IsChecked(g.ui->Ctl(mw::选择框2))); }
+
+void ShowClickerControls(Game& g) {
+  bool running = ClickerRunning(g);
+  SetChecked(g.ui->Ctl(mw::选择框2), g.autoClickAllowed);
+  Enable(g.ui->Ctl(mw::选择框2), !running);
+  Enable(g.ui->Ctl(mw::组合框_C), g.autoClickAllowed && !running);
+}
+
+void OnClickTick(Game& g) {
   // Counted against the clock: a late tick sends what is due, a stalled one drops it.
   int due = DueClicks(g.clicks, NowMs());
   if (!due) return;
@@ -55,6 +66,8 @@ void ClickTick(Game& g) {
   for (int i = 0; i < due; ++i)
     for (const ClickMessage& m : kClickMessages) PostMessageW(game, m.message, m.wParam, at);
 }
+
+namespace {
 
 // Whether the foreground window belongs to the game. Asked again only when another window
 // comes to the front (a window belongs to one process for life): the 1 ms tick would
@@ -131,22 +144,10 @@ LRESULT CALLBACK IndicatorProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-bool OnClickerCommand(Game& g, int id, int notify) {
-  if (id != mw::选择框2) return false;
-  if (notify == BN_CLICKED) OnEnableBox(g);
-  return true;
-}
-
-bool OnClickerTimer(Game& g, int id) {
-  if (id != kAutoClick) return false;
-  ClickTick(g);
-  return true;
-}
-
 void ClickerToggle(Game& g) {
   // Decided and done in one go on the UI thread, with the timers it starts and stops.
   RunOnUi([&] {
-    switch (DecideClickToggle(IsChecked(g.ui->Ctl(mw::选择框2)), proc::Exists(proc::kGameExe),
+    switch (DecideClickToggle(g.autoClickAllowed, proc::Exists(proc::kGameExe),
                               ClickerRunning(g))) {
       case ClickToggle::Nothing:
         return;
@@ -155,14 +156,12 @@ void ClickerToggle(Game& g) {
         StartFade(g);
         g.clicks = StartClickSchedule(NowMs());
         g.ui->SetTimerInterval(kAutoClick, (UINT)kClickPeriodMs);
-        Enable(g.ui->Ctl(mw::选择框2), false);
-        Enable(g.ui->Ctl(mw::组合框_C), false);
+        ShowClickerControls(g);
         return;
       case ClickToggle::Stop:
         StartFade(g);
         g.ui->SetTimerInterval(kAutoClick, 0);
-        Enable(g.ui->Ctl(mw::选择框2), true);
-        Enable(g.ui->Ctl(mw::组合框_C), true);
+        ShowClickerControls(g);
         return;
     }
   });
@@ -185,10 +184,10 @@ void CreateIndicatorAtStart(Game& g) {
   StartInStepWithPoller(g, g.indicator, kPlaceTimer, kNoticePlacePeriodMs);
 }
 
-void AutoClickSwitchAtStart(Game& g) {
-  if (AutoClickOnAtStart(set::Get(kAutoClickKey))) return;
-  SetChecked(g.ui->Ctl(mw::选择框2), false);
-  OnEnableBox(g);
+void AutoClickFromSetting(Game& g, const std::string& stored) {
+  if (AutoClickOnAtStart(stored)) return;
+  // As its click would: stored "false" once more.
+  SetAllowed(g, false);
 }
 
 }  // namespace lk::game

@@ -3,7 +3,6 @@
 // The slow parts (ending a process, writing and starting the launcher, the launcher's
 // idle wait, message boxes) run on the calling thread, outside RunOnUi.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cctype>
 
@@ -68,8 +67,9 @@ void StartGame(Game& g, const std::string& gameRoot) {
   if (!RunOnUi([&] {
         g.paused = false;
         g.transparencyApplied = false;
-        Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-        Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+        g.pauseButtonEnabled = true;
+        g.hideButtonEnabled = true;
+        ShowGameButtons(g);
       }))
     return;
   if (!RunLauncher(gameRoot)) {
@@ -86,18 +86,10 @@ void StartGame(Game& g, const std::string& gameRoot) {
 
 bool ClickerRunning(Game& g) { return g.ui->TimerRunning(kAutoClick); }
 
-bool OnCommand(Game& g, int id, int notify) {
-  switch (id) {
-    case mw::按钮_重启游戏: RunOrRestart(g); return true;
-    case mw::按钮_暂停游戏: PauseToggle(g); return true;
-    case mw::按钮_终止游戏: ForceClose(g); return true;
-    case mw::按钮_隐藏游戏: HideToggle(g); return true;
-  }
-  return OnHotkeyCommand(g, id, notify) || OnScreenshotCommand(g, id, notify) ||
-         OnTransparencyCommand(g, id, notify) || OnClickerCommand(g, id, notify);
-}
-
-bool OnTimer(Game& g, int id) { return OnTransparencyTimer(g, id) || OnClickerTimer(g, id); }
+void OnRunClick(Game& g) { RunOrRestart(g); }
+void OnPauseClick(Game& g) { PauseToggle(g); }
+void OnKillClick(Game& g) { ForceClose(g); }
+void OnHideClick(Game& g) { HideToggle(g); }
 
 bool EnsureGameRoot(Game& g) {
   std::string root;
@@ -157,7 +149,8 @@ void PauseToggle(Game& g, From from) {
       return;
     }
     g.paused = !resume;
-    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), resume);
+    g.hideButtonEnabled = resume;
+    ShowGameButtons(g);
   });
   if (failure) Error(failure);
 }
@@ -183,14 +176,16 @@ void HideToggle(Game& g, From from) {
       return;
     }
     if (g.hidden) {
-      Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
+      g.pauseButtonEnabled = true;
+      ShowGameButtons(g);
       // Resumed before it is shown: a suspended game cannot answer the show request.
       proc::SuspendOrResume(pid, true);
       ShowGameWindow(g, SW_SHOW);
       ShowWindow(g.ui->hwnd, SW_SHOW);
       g.hidden = false;
     } else {
-      Enable(g.ui->Ctl(mw::按钮_暂停游戏), false);
+      g.pauseButtonEnabled = false;
+      ShowGameButtons(g);
       ShowGameWindow(g, SW_HIDE);
       ShowWindow(g.ui->hwnd, SW_HIDE);
       proc::SuspendOrResume(pid, false);
@@ -219,15 +214,16 @@ void GameStatePoll(Game& g) {
       g.paused = false;
       g.gameWindow = nullptr;  // never act on a handle that outlived its game
       NoteHiddenGameWindow(nullptr);
-      Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-      Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+      g.pauseButtonEnabled = true;
+      g.hideButtonEnabled = true;
+      ShowGameButtons(g);
     }
     // No game, no clicking.
     if (!running && ClickerRunning(g)) ClickerToggle(g);
-    if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
+    if (PollShouldApply(running, g.transparencyOn, g.transparencyApplied)) {
       // Set even when no window shows yet: a new game or run-or-restart clears it.
       g.transparencyApplied = true;
-      ApplyGameTransparency((int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
+      ApplyGameTransparency(g.gameAlpha);
     }
   });
 }

@@ -7,6 +7,8 @@
 #include "base/settings.h"
 #include "game/game.h"
 
+#include <vector>
+
 namespace lk::game {
 
 namespace set = settings;
@@ -16,6 +18,19 @@ void LoadGameRootAtStart(Game& g) {
   // An empty one reads as missing already: nothing to remove.
   if (!g.gameRoot.empty() && !FileExists(g.gameRoot + "\\bin\\dontstarve_steam.exe"))
     g.gameRoot = set::Del("GamePath") ? "" : set::Get("GamePath");
+}
+
+void ControlSettingsAtStart(Game& g) {
+  std::vector<std::string> v = set::GetSeveral({kMasterSwitchKey, kAutoClickKey, kGameAlphaKey, kGameHyalinizeKey});
+  HotkeySwitchFromSetting(g, v[0]);
+  AutoClickFromSetting(g, v[1]);
+  TransparencyFromSettings(g, v[2], v[3]);
+}
+
+void ShowGameControls(Game& g) {
+  ShowHotkeyControls(g);
+  ShowClickerControls(g);
+  ShowTransparencyControls(g);
 }
 
 void DestroyWindows(Game& g) {

@@ -83,6 +83,8 @@ void ShowFormat(Game& g) {
   for (const auto& f : kFormatItems) g.ui->CheckMenu(f.menuItem, f.format == g.screenshotFormat);
 }
 
+}  // namespace
+
 void OnFormatItem(Game& g, int item) {
   for (const auto& f : kFormatItems) {
     if (f.menuItem != item) continue;
@@ -98,7 +100,7 @@ void OnSoundItem(Game& g) {
   set::Set(kScreenshotSoundKey, SoundSetting(g.screenshotSound));
 }
 
-void OnFolderButton(Game& g) {
+void OnScreenshotFolderClick(Game& g) {
   std::string folder = set::Get(kScreenshotPathKey);
   if (folder.empty() || !IsDir(folder)) {
     if (AskForFolder()) ChooseScreenshotFolder(g);
@@ -107,21 +109,7 @@ void OnFolderButton(Game& g) {
   OpenScreenshotFolder(g);
 }
 
-}  // namespace
-
-bool OnScreenshotCommand(Game& g, int id, int notify) {
-  switch (id) {
-    case mw::按钮_游戏截图: TakeScreenshot(g); return true;
-    case mw::按钮12: OnFolderButton(g); return true;
-    case mi::截图路径设置: ChooseScreenshotFolder(g); return true;
-    case mi::截图路径打开: OpenScreenshotFolder(g); return true;
-    case mi::截图PNG:
-    case mi::截图BMP:
-    case mi::截图JPG: OnFormatItem(g, id); return true;
-    case mi::播放音效: OnSoundItem(g); return true;
-  }
-  return false;
-}
+void OnScreenshotClick(Game& g) { TakeScreenshot(g); }
 
 void TakeScreenshot(Game& g, From from) {
   bool go = false;

@@ -51,6 +51,8 @@ void BackUp(Saves& sv, bool automatic) {
     Error("备份失败。");
 }
 
+void OnBackupClick(Saves& sv) { BackUp(sv, false); }
+
 void OnCooldownTick(Saves& sv) { sv.ui->SetTimerInterval(kBackupCooldown, 0); }
 
 namespace {

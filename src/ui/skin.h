@@ -35,7 +35,8 @@ void SkinAtStart(Skin& s);
 // them before.
 void SkinFilesAfterShown(Skin& s);
 
-// "默认" and "简约"; false for other ids.
-bool OnSkinCommand(Skin& s, int id, int notify);
+// "默认" and "简约".
+void OnPlainLookItem(Skin& s);
+void OnSimpleLookItem(Skin& s);
 
 }  // namespace lk::ui

@@ -190,7 +190,9 @@ TEST_F(MainWindowTest, ClosingStoresPositionAndSlider) {
   SetSetting("GameVersion", "11+");
   OpenMain();
   SetWindowPos(mw->hwnd, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // Moved as the player moves it: the slider reports its position.
   SendMessageW(mw->Ctl(mw::滑块条1), TBM_SETPOS, TRUE, 77);
+  SendMessageW(mw->hwnd, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)mw->Ctl(mw::滑块条1));
   CloseMain();
   EXPECT_EQ(Setting("x"), "33");
   EXPECT_EQ(Setting("y"), "44");
