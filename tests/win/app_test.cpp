@@ -399,6 +399,7 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
     std::function<void(MainWindow&)> use;
     std::function<void(MainWindow*)> check;  // nullptr once closed
     bool closes = false;
+    bool showsLateHalf = false;  // only what the player is to see makes the late half early
   };
   const Case cases[] = {
       {"widening, with the keys on the game buttons",
@@ -411,7 +412,9 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
          EXPECT_TRUE(IsWindowVisible(m->Ctl(mw::按钮_暂停游戏)));
          EXPECT_EQ(GetText(m->Ctl(mw::按钮_暂停游戏)), "暂停游戏(F7)");
          EXPECT_EQ(set::Get("ADV"), "1");
-       }},
+       },
+       false,
+       true},
       {"a hotkey's worker asking its guard",
        {},
        [](MainWindow& m) {
@@ -450,6 +453,7 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
     for (auto& [key, value] : c.stored) SetSetting(key, value);
     OpenAsShown();
     c.use(*mw);
+    if (!c.closes) EXPECT_EQ(mw->lateHalfBuilt, c.showsLateHalf) << "the state is read, not the controls";
     if (c.closes) {
       mw = nullptr;
     } else {
