@@ -167,7 +167,8 @@ using enum When;
 
 // The whole start-up, in this order within each When. The steps that fill the state the
 // controls show run when created, so that every command, timer, hotkey and the closing
-// find it; the late half only paints it.
+// find it; the late half only paints it. What they store again without changing it waits
+// for the show.
 const StartupStep kStartup[] = {
     {Created, Patches<patches::FindRarAtStart>},  // before anything of the window is shown
     {Created, TakeStartLock},
@@ -183,17 +184,13 @@ const StartupStep kStartup[] = {
     {Created, Saves<saves::ResetCountdownsAtStart>},
     {Created, Game<game::LoadGameRootAtStart>},
     {Created, Saves<saves::PresetPathChoiceAtStart>},
-    {Created, Game<game::ControlSettingsAtStart>},
     {Created, Saves<saves::MinutesAtStart>},
-    {Created, Game<game::ScreenshotQualityAtStart>},
     {Created, Saves<saves::BackupFolderAtStart>},
-    {Created, Saves<saves::OverwriteAtStart>},
-    {Created, Game<game::ScreenshotSoundAtStart>},
+    {Created, Saves<saves::OptionsAtStart>},  // overwrite mode and its limit, protection
     {Created, Ui<ui::LayoutAtStart>},
     {Created, Saves<saves::SkidrowAtStart>},
-    {Created, Saves<saves::ProtectAtStart>},
     {Created, Ui<ui::HalfTransparentAtStart>},
-    {Created, Game<game::HotkeysAtStart>},  // keys work from the first show
+    {Created, Game<game::SettingsAtStart>},  // keys work from the first show
     {Created, Saves<saves::TakeSaveFolderAtStart>},
     {Created, Widen},
     {Created, Saves<saves::CleanLeftoversAtStart>},
@@ -210,6 +207,8 @@ const StartupStep kStartup[] = {
     {LateHalf, Patches<patches::SlotsAtStart>},
 
     {Shown, MakeLateHalf},
+    {Shown, Game<game::StoreSettingsAfterShown>},
+    {Shown, Saves<saves::StoreOptionsAfterShown>},
     {Shown, Skin<ui::SkinFilesAfterShown>},
     {Shown, Game<game::CreateIndicatorAtStart>},
     {Shown, Ole},

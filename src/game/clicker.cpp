@@ -184,10 +184,5 @@ void CreateIndicatorAtStart(Game& g) {
   StartInStepWithPoller(g, g.indicator, kPlaceTimer, kNoticePlacePeriodMs);
 }
 
-void AutoClickFromSetting(Game& g, const std::string& stored) {
-  if (AutoClickOnAtStart(stored)) return;
-  // As its click would: stored "false" once more.
-  SetAllowed(g, false);
-}
 
 }  // namespace lk::game

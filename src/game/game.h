@@ -133,11 +133,13 @@ void ApplyGameTransparency(int alpha);
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game
 void CreateIndicatorAtStart(Game& g);    // the click notice, invisible
 void PlacePanelAtStart(Game& g);         // the transparency panel out of view
-// HotKey, AutoClick, GameAlpha and GameHyalinize into the state, from one reading.
-void ControlSettingsAtStart(Game& g);
-void ScreenshotQualityAtStart(Game& g);  // ScreenshotQuality
-void ScreenshotSoundAtStart(Game& g);    // ScreenshotSE
-void HotkeysAtStart(Game& g);            // HK_* defaults, key boxes, registration
+// Every setting the game's controls show, from one reading: HotKey, AutoClick, GameAlpha,
+// GameHyalinize, ScreenshotQuality, ScreenshotSE into the state; the HK_* defaults
+// written, the key boxes' keys, and the keys registered.
+void SettingsAtStart(Game& g);
+// Once the window shows: what the start-up stores again (HotKey and AutoClick "false",
+// the ScreenshotQuality default, ScreenshotSE "1"), as the state now says.
+void StoreSettingsAfterShown(Game& g);
 // Closing steps: the slider position is stored; the game is never left suspended or
 // invisible.
 void StoreGameAlphaAtClose(Game& g);
@@ -153,9 +155,9 @@ void NoteHiddenGameWindow(HWND window);  // nullptr once it is shown again
 
 // Within the subsystem: the start-up values of each part, and each part paints its own
 // controls.
-void HotkeySwitchFromSetting(Game& g, const std::string& stored);  // HotKey
-void AutoClickFromSetting(Game& g, const std::string& stored);     // AutoClick
 void TransparencyFromSettings(Game& g, const std::string& alpha, const std::string& hyalinize);
+void ScreenshotOptionsFromSettings(Game& g, const std::string& quality, const std::string& sound);
+void StoreScreenshotOptionsAfterShown(Game& g);
 void ShowGameButtons(Game& g);
 void ShowHotkeyControls(Game& g);
 void ShowTransparencyControls(Game& g);

@@ -20,17 +20,17 @@ void LoadGameRootAtStart(Game& g) {
     g.gameRoot = set::Del("GamePath") ? "" : set::Get("GamePath");
 }
 
-void ControlSettingsAtStart(Game& g) {
-  std::vector<std::string> v = set::GetSeveral({kMasterSwitchKey, kAutoClickKey, kGameAlphaKey, kGameHyalinizeKey});
-  HotkeySwitchFromSetting(g, v[0]);
-  AutoClickFromSetting(g, v[1]);
-  TransparencyFromSettings(g, v[2], v[3]);
-}
-
 void ShowGameControls(Game& g) {
   ShowHotkeyControls(g);
   ShowClickerControls(g);
   ShowTransparencyControls(g);
+}
+
+void StoreSettingsAfterShown(Game& g) {
+  // As their click handlers store them; what the player changed since is stored already.
+  if (!g.hotkeysOn) set::Set(kMasterSwitchKey, MasterSwitchSetting(false));
+  if (!g.autoClickAllowed) set::Set(kAutoClickKey, AutoClickSetting(false));
+  StoreScreenshotOptionsAfterShown(g);
 }
 
 void DestroyWindows(Game& g) {

@@ -299,17 +299,25 @@ void ShowHotkeyControls(Game& g) {
   SelectInBox(g, mw::组合框_C, g.keyChoice[SlotOf(mw::组合框_C)]);
 }
 
-void HotkeySwitchFromSetting(Game& g, const std::string& stored) {
-  if (MasterSwitchOnAtStart(stored)) return;
-  // As its click would: stored "false" once more, the captions plain.
-  SetMasterSwitch(g, false);
-}
+void SettingsAtStart(Game& g) {
+  // Every setting of the game's controls from one reading of the file, and once more only
+  // after defaults were written.
+  std::vector<std::string> names;
+  for (const HotkeySetting& s : kHotkeySettings) names.push_back(s.key);
+  const size_t others = names.size();
+  for (const char* k : {kMasterSwitchKey, kAutoClickKey, kGameAlphaKey, kGameHyalinizeKey, kScreenshotQualityKey,
+                        kScreenshotSoundKey})
+    names.push_back(k);
+  std::vector<std::string> v = set::GetSeveral(names);
+  g.hotkeysOn = MasterSwitchOnAtStart(v[others]);
+  g.autoClickAllowed = AutoClickOnAtStart(v[others + 1]);
+  TransparencyFromSettings(g, v[others + 2], v[others + 3]);
+  ScreenshotOptionsFromSettings(g, v[others + 4], v[others + 5]);
 
-void HotkeysAtStart(Game& g) {
-  // The file is read once for the step, and once more after defaults were written.
-  std::array<std::string, 6> keys = StoredKeys();
+  std::array<std::string, 6> keys;
   bool wrote = false;
   for (size_t i = 0; i < kHotkeySettings.size(); ++i) {
+    keys[i] = v[i];
     if (!keys[i].empty()) continue;
     set::Set(kHotkeySettings[i].key, kHotkeySettings[i].defaultValue);
     wrote = true;

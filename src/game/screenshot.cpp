@@ -170,17 +170,19 @@ void OpenScreenshotFolder(Game&) {
     Error(folder.empty() ? std::string("尚未设置截图存放路径。") : "截图存放路径不是一个存在的文件夹:\r\n" + folder);
 }
 
-void ScreenshotQualityAtStart(Game& g) {
-  g.screenshotFormat = FormatOfSetting(set::GetOrStore(kScreenshotQualityKey, kScreenshotQualityDefault));
+void ScreenshotOptionsFromSettings(Game& g, const std::string& quality, const std::string& sound) {
+  // An empty quality is stored as the default once the window shows.
+  g.screenshotFormat = FormatOfSetting(quality.empty() ? kScreenshotQualityDefault : quality);
   ShowFormat(g);
-}
-
-void ScreenshotSoundAtStart(Game& g) {
-  if (SoundOnAtStart(set::Get(kScreenshotSoundKey))) {
+  if (SoundOnAtStart(sound)) {
     g.screenshotSound = true;
     g.ui->CheckMenu(mi::播放音效, true);
-    set::Set(kScreenshotSoundKey, SoundSetting(true));
   }
+}
+
+void StoreScreenshotOptionsAfterShown(Game& g) {
+  set::GetOrStore(kScreenshotQualityKey, kScreenshotQualityDefault);
+  if (g.screenshotSound) set::Set(kScreenshotSoundKey, SoundSetting(true));
 }
 
 }  // namespace lk::game

@@ -1,6 +1,7 @@
 // The saves subsystem's start-up steps that belong to no single window, and its label colour.
 #include "saves/saves.h"
 
+#include "base/core/gbk.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "saves/backup_files.h"
@@ -8,6 +9,8 @@
 #include "saves/backups.h"
 #include "saves/path_dialog.h"
 #include "saves/save_folders.h"
+
+#include <vector>
 
 namespace lk::saves {
 
@@ -20,6 +23,21 @@ bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color) {
 void ResetCountdownsAtStart(Saves& sv) {
   sv.backup.restore.remaining = kCountdownSeconds;
   sv.backup.remove.remaining = kCountdownSeconds;
+}
+
+void OptionsAtStart(Saves& sv) {
+  std::vector<std::string> v = settings::GetSeveral({"owMode", "owMAX", "BackUpProtect"});
+  sv.backup.overwrite = v[0] == "1";
+  sv.ui->CheckMenu(mi::覆盖模式, sv.backup.overwrite);
+  sv.ui->EnableMenu(mi::排除条件设置, sv.backup.overwrite);
+  if (!v[1].empty()) sv.backup.overwriteLimit = ToInt(v[1]);
+  // Empty is stored as "1" once the window shows.
+  sv.backup.protect = v[2].empty() || v[2] == "1";
+  sv.ui->CheckMenu(mi::读取删除保护, sv.backup.protect);
+}
+
+void StoreOptionsAfterShown(Saves& sv) {
+  if (sv.backup.protect) settings::Set("BackUpProtect", "1");
 }
 
 void CleanLeftoversAtStart(Saves& sv) {

@@ -80,13 +80,15 @@ void ResetCountdownsAtStart(Saves& sv);
 void PresetPathChoiceAtStart(Saves& sv);    // from GameVersion
 void MinutesAtStart(Saves& sv);             // TimeRemaining into the minutes box
 void BackupFolderAtStart(Saves& sv);        // BackUpMode / BackUpPath
-void OverwriteAtStart(Saves& sv);           // owMode / owMAX
+// owMode / owMAX and BackUpProtect into the state, from one reading.
+void OptionsAtStart(Saves& sv);
 void SkidrowAtStart(Saves& sv);             // SKIDROW "ture"
-void ProtectAtStart(Saves& sv);             // BackUpProtect
 void TakeSaveFolderAtStart(Saves& sv);      // save parent and leaf from the edition chosen
 void CleanLeftoversAtStart(Saves& sv);     // what an interrupted run left behind
 void BackupListAtStart(Saves& sv);
 void FirstWindowAtStart(Saves& sv);         // main window, or the dialog on a first run
+// Once the window shows: BackUpProtect "1" stored (again) while protection is on.
+void StoreOptionsAfterShown(Saves& sv);
 void DestroyWindows(Saves& sv);
 
 // The ensure-game-root step (installed as the game's asker at start): asks for the game

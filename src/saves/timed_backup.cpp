@@ -133,13 +133,4 @@ void MinutesAtStart(Saves& sv) {
   sv.fillingMinutes = false;
 }
 
-void OverwriteAtStart(Saves& sv) {
-  std::vector<std::string> ow = set::GetSeveral({"owMode", "owMAX"});
-  if (ow[0] == "1") {
-    sv.backup.overwrite = true;
-    ShowOverwrite(sv);
-  }
-  if (!ow[1].empty()) sv.backup.overwriteLimit = ToInt(ow[1]);
-}
-
 }  // namespace lk::saves
