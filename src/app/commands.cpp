@@ -63,14 +63,4 @@ void OnResetAllSettings(MainWindow& mw) {
   if (!ProgramRestart(mw, true)) mw.SetTimerInterval(kStatusTimer, kStatusPeriodMs);
 }
 
-bool OnAppCommand(MainWindow& mw, int id, int) {
-  switch (id) {
-    case mi::配置浏览: OnOpenSettingsFile(mw); return true;
-    case mi::配置存放路径修改: OnMoveSettingsFile(mw); return true;
-    case mi::配置存放路径重置: OnResetSettingsLocation(mw); return true;
-    case mi::配置重置: OnResetAllSettings(mw); return true;
-  }
-  return false;
-}
-
 }  // namespace lk

@@ -3,9 +3,6 @@
 
 namespace lk {
 
-// The program's own menu items (the settings file); false when the id is not one.
-bool OnAppCommand(MainWindow& mw, int id, int notify);
-
 // Settings location menu ("程序配置文件").
 void OnOpenSettingsFile(MainWindow& mw);
 void OnMoveSettingsFile(MainWindow& mw);

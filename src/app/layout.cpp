@@ -90,12 +90,6 @@ size_t LateRowsFirst() {
   return first;
 }
 
-bool IsNarrowControl(int id) {
-  for (size_t i = 0; i < LateRowsFirst(); ++i)
-    if (kMainControls[i].id == id) return true;
-  return false;
-}
-
 void BuildMainControls(HWND hwnd) { BuildControls(hwnd, kMainControls, LateRowsFirst()); }
 
 void BuildLateControls(HWND hwnd) {

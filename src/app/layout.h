@@ -15,8 +15,6 @@ extern const size_t kMainControlCount;
 // arrangement's side button among them, hidden until that arrangement): the window shows
 // without them and makes them afterwards.
 size_t LateRowsFirst();
-// Whether the id is of a control of the narrow window.
-bool IsNarrowControl(int id);
 // The controls of the narrow window.
 void BuildMainControls(HWND hwnd);
 // The rest, with their first state; once, after BuildMainControls.

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/commands.h"
 #include "app/layout.h"
 #include "app/routes.h"
 #include "app/startup.h"
@@ -46,14 +47,12 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED:
       return OnDpiChanged(hwnd, wp, lp);
     case WM_APP_POSTED_TASK:
-      BuildLateHalf(*mw);  // a hotkey's action or a worker's continuation may reach for any control
       return HandlePostedTask(lp);
     case WM_APP_AFTER_SHOWN:
       RunAfterShown(*mw);
       return 0;
     case WM_CLOSE:
       if (!editor::MayClose(mw->editor)) return 0;  // the player keeps the editor's values
-      BuildLateHalf(*mw);  // the closing step stores the slider's position
       RunClosing(*mw);
       DestroyWindow(hwnd);
       return 0;
@@ -81,6 +80,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 MainWindow::MainWindow() {
   game.ui = this;
+  game.askGameRoot = saves::AskGameRoot;
   saves.ui = this;
   saves.game = &game;
   patches.ui = this;
@@ -89,6 +89,7 @@ MainWindow::MainWindow() {
   presentation.game = &game;
   info.ui = this;
   skin.ui = this;
+  skin.restart = [](MainSurface& main) { return ProgramRestart(static_cast<MainWindow&>(main), true); };
   editor.ui = this;
   editor.game = &game;
   online.ui = this;
@@ -97,15 +98,14 @@ MainWindow::MainWindow() {
 MainWindow* Main() { return g_main; }
 
 void RunCommand(MainWindow& mw, int id, int notify) {
-  // Every command may need the controls outside the narrow window; during start-up the
-  // narrow window's own boxes notify while their steps fill them, and need nothing more.
-  if (mw.started || !IsNarrowControl(id)) BuildLateHalf(mw);
-  if (const CommandRoute* r = FindCommandRoute(id); r && r->handler) r->handler(mw, id, notify);
+  const CommandRoute* r = FindCommandRoute(id);
+  if (!r || !r->handler || r->notify != notify) return;
+  if (r->showsLateHalf) BuildLateHalf(mw);
+  r->handler(mw, r->arg);
 }
 
 void RunTimer(MainWindow& mw, int id) {
-  BuildLateHalf(mw);
-  if (const TimerRoute* r = FindTimerRoute(id)) r->handler(mw, id);
+  if (const TimerRoute* r = FindTimerRoute(id)) r->handler(mw, r->arg);
 }
 
 MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
@@ -122,7 +122,8 @@ MainWindow* CreateMainWindow(HINSTANCE inst, const MainWindowOptions& opt) {
   mw->menuBar = BuildMainMenu();
   g_main = mw;
   const int dpi = SystemDpi();
-  HWND hwnd = CreateWindowExW(0, kMainClass, W(kDesignTitle).c_str(),
+  const std::string title = std::string(kDesignTitle) + " v" + kVersionTag;
+  HWND hwnd = CreateWindowExW(0, kMainClass, W(title).c_str(),
                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                               CW_USEDEFAULT, CW_USEDEFAULT, ToPx(kNarrowWidth, dpi), ToPx(kWindowHeight, dpi),
                               nullptr, mw->menuBar, inst, mw);

@@ -22,7 +22,6 @@ struct MainWindow : MainSurface {
 
   bool quitOnDestroy = true;  // the program ends with its main window; tests keep running
   bool oleReady = false;      // OLE set up for the drop area (undone with the window)
-  bool started = false;        // the start-up sequence has run
   bool lateHalfBuilt = false;  // the controls outside the narrow window are made
 
   game::Game game;

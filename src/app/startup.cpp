@@ -1,5 +1,5 @@
-// The ordered start-up steps of the main window and its closing step. Each row of the
-// table names the step it runs; the bodies live with their subsystems.
+// The start-up of the main window in one ordered table, and its closing step. Each row
+// names the step it runs and when; the bodies live with their subsystems.
 #include "app/startup.h"
 
 #include "app/commands.h"
@@ -137,29 +137,8 @@ bool StatusTimer(MainWindow& mw) {
   return true;
 }
 
-bool WindowSize(MainWindow& mw) {
-  // The window is made at this size: moving it to the same size costs a whole re-layout.
-  RECT r;
-  const int dpi = DpiOf(mw.hwnd);
-  if (GetWindowRect(mw.hwnd, &r) && r.right - r.left == ToPx(kNarrowWidth, dpi) &&
-      r.bottom - r.top == ToPx(kWindowHeight, dpi))
-    return true;
-  SizeDesign(mw.hwnd, kNarrowWidth, kWindowHeight);
-  return true;
-}
-
 bool Position(MainWindow& mw) {
   PlaceMainWindow(mw);
-  return true;
-}
-
-bool Title(MainWindow& mw) {
-  SetText(mw.hwnd, GetText(mw.hwnd) + " v" + kVersionTag);
-  return true;
-}
-
-bool GameRootAsker(MainWindow& mw) {
-  mw.game.askGameRoot = saves::AskGameRoot;
   return true;
 }
 
@@ -177,96 +156,90 @@ bool Widen(MainWindow& mw) {
   return true;
 }
 
-// The slot buttons follow the script as the last step, after the old loader is put back;
-// a window that has not made them yet does it when it makes them.
-bool SlotsOnceBuilt(MainWindow& mw) {
-  if (mw.lateHalfBuilt) patches::OneKeySaveCheckAtStart(mw.patches);
-  return true;
-}
-
-bool SkinRestarter(MainWindow& mw) {
-  mw.skin.restart = [](MainSurface& main) { return ProgramRestart(static_cast<MainWindow&>(main), true); };
-  return true;
-}
-
-// In this order.
-const Step kStartupSteps[] = {
-    Patches<patches::FindRarAtStart>,  // before anything of the window is shown
-    TakeStartLock,
-    SingleInstance,  // a refused copy holds the lock until its message is answered
-    DataFolder,
-    SettingsReadable,
-    SkinRestarter,
-    Skin<ui::SkinAtStart>,
-    StatusTimer,
-    Saves<saves::PathDialogTextsAtStart>,
-    WindowSize,
-    Online<online::UpdateStepsAtStart>,
-    Patches<patches::ModsTempAtStart>,
-    Position,
-    Title,
-    Saves<saves::ResetCountdownsAtStart>,
-    GameRootAsker,
-    Game<game::LoadGameRootAtStart>,
-    Saves<saves::PresetPathChoiceAtStart>,
-    Saves<saves::MinutesAtStart>,
-    Saves<saves::BackupFolderAtStart>,
-    Ui<ui::LayoutAtStart>,
-    Saves<saves::SkidrowAtStart>,
-    Ui<ui::HalfTransparentAtStart>,
-    Game<game::HotkeysAtStart>,  // keys work from the first show; boxes not made keep their state
-    Saves<saves::TakeSaveFolderAtStart>,
-    Widen,
-    Saves<saves::CleanLeftoversAtStart>,
-    Saves<saves::BackupListAtStart>,
-    Patches<patches::OldOneKeyLoaderAtStart>,
-    Saves<saves::FirstWindowAtStart>,
-    ReleaseStartLock,
-    Ui<ui::TraditionalAtStart>,
-    SlotsOnceBuilt,
-};
-
-// The start-up work on the controls outside the narrow window, in this order, once they
-// are made (BuildLateHalf); and the work nothing in the narrow window shows (check marks
-// of menus, backup and screenshot options), done before any command or timer needs it.
-const Step kLateHalfSteps[] = {
-    Game<game::ScreenshotQualityAtStart>,
-    Saves<saves::OverwriteAtStart>,
-    Game<game::ScreenshotSoundAtStart>,
-    Saves<saves::ProtectAtStart>,
-    Game<game::PlacePanelAtStart>,
-    Patches<patches::FoldNoticeAtStart>,
-    Game<game::HotKeySwitchAtStart>,
-    Game<game::AutoClickSwitchAtStart>,
-    Game<game::GameAlphaAtStart>,
-    Game<game::GameHyalinizeAtStart>,
-    Game<game::HotkeyControlsAtStart>,
-};
-
-bool LateHalf(MainWindow& mw) {
+// Nothing of it shows in the narrow window.
+bool MakeLateHalf(MainWindow& mw) {
   BuildLateHalf(mw);
   return true;
 }
 
-// Steps that nothing on screen waits for: they run once the first window shows, so the
-// player sees it sooner. In this order.
-const Step kAfterShownSteps[] = {
-    LateHalf,  // nothing of it shows in the narrow window
-    Game<game::CreateIndicatorAtStart>,
-    Ole,
-    Patches<patches::DropTargetAtStart>,
+enum class When {
+  Created,   // in the main window's created event, in this order; the first window shows
+             // at FirstWindowAtStart
+  LateHalf,  // once, when the controls outside the narrow window are made (after the show,
+             // or at Widen for a window started wide): they paint the state
+  Shown,     // once the first window shows: nothing on screen waits for these
 };
+
+struct StartupStep {
+  When when;
+  Step run;
+};
+
+using enum When;
+
+// The whole start-up, in this order within each When. The steps that fill the state the
+// controls show run when created, so that every command, timer, hotkey and the closing
+// find it; the late half only paints it. What they store again without changing it waits
+// for the show.
+const StartupStep kStartup[] = {
+    {Created, Patches<patches::FindRarAtStart>},  // before anything of the window is shown
+    {Created, TakeStartLock},
+    {Created, SingleInstance},  // a refused copy holds the lock until its message is answered
+    {Created, DataFolder},
+    {Created, SettingsReadable},
+    {Created, Skin<ui::SkinAtStart>},
+    {Created, StatusTimer},
+    {Created, Saves<saves::PathDialogTextsAtStart>},
+    {Created, Online<online::UpdateStepsAtStart>},
+    {Created, Patches<patches::ModsTempAtStart>},
+    {Created, Position},
+    {Created, Saves<saves::ResetCountdownsAtStart>},
+    {Created, Game<game::LoadGameRootAtStart>},
+    {Created, Saves<saves::PresetPathChoiceAtStart>},
+    {Created, Saves<saves::MinutesAtStart>},
+    {Created, Saves<saves::BackupFolderAtStart>},
+    {Created, Saves<saves::OptionsAtStart>},  // overwrite mode and its limit, protection
+    {Created, Ui<ui::LayoutAtStart>},
+    {Created, Saves<saves::SkidrowAtStart>},
+    {Created, Ui<ui::HalfTransparentAtStart>},
+    {Created, Game<game::SettingsAtStart>},  // keys work from the first show
+    {Created, Saves<saves::TakeSaveFolderAtStart>},
+    {Created, Widen},
+    {Created, Saves<saves::CleanLeftoversAtStart>},
+    {Created, Saves<saves::BackupListAtStart>},
+    {Created, Patches<patches::OldOneKeyLoaderAtStart>},
+    {Created, Saves<saves::FirstWindowAtStart>},
+    {Created, ReleaseStartLock},
+    {Created, Ui<ui::TraditionalAtStart>},
+    {Created, Patches<patches::OneKeySaveCheckAtStart>},  // after the old loader is put back
+
+    {LateHalf, Game<game::PlacePanelAtStart>},
+    {LateHalf, Patches<patches::FoldNoticeAtStart>},
+    {LateHalf, Game<game::ShowGameControls>},
+    {LateHalf, Patches<patches::SlotsAtStart>},
+
+    {Shown, MakeLateHalf},
+    {Shown, Game<game::StoreSettingsAfterShown>},
+    {Shown, Saves<saves::StoreOptionsAfterShown>},
+    {Shown, Game<game::CreateIndicatorAtStart>},
+    {Shown, Ole},
+    {Shown, Patches<patches::DropTargetAtStart>},
+};
+
+// Runs the steps of one When in order; false as soon as one says the program must end.
+bool RunSteps(MainWindow& mw, When when) {
+  for (const StartupStep& s : kStartup)
+    if (s.when == when && !s.run(mw)) return false;
+  return true;
+}
 
 }  // namespace
 
 bool RunStartup(MainWindow& mw) {
-  for (Step step : kStartupSteps) {
-    if (!step(mw)) {
-      ReleaseStartLock(mw);
-      return false;
-    }
+  if (!RunSteps(mw, Created)) {
+    ReleaseStartLock(mw);
+    return false;
   }
-  mw.started = true;
   PostMessageW(mw.hwnd, WM_APP_AFTER_SHOWN, 0, 0);
   return true;
 }
@@ -279,13 +252,10 @@ void BuildLateHalf(MainWindow& mw) {
   for (size_t i = LateRowsFirst(); i < kMainControlCount; ++i) made.push_back(kMainControls[i].id);
   // Before the steps: the captions they set are shown converted already.
   ui::ConvertNewControls(mw.presentation, made);
-  for (Step step : kLateHalfSteps) step(mw);
-  if (mw.started) patches::OneKeySaveCheckAtStart(mw.patches);
+  RunSteps(mw, LateHalf);
 }
 
-void RunAfterShown(MainWindow& mw) {
-  for (Step step : kAfterShownSteps) step(mw);
-}
+void RunAfterShown(MainWindow& mw) { RunSteps(mw, Shown); }
 
 void RunClosing(MainWindow& mw) {
   editor::CloseAtExit(mw.editor);

@@ -5,12 +5,6 @@
 
 namespace lk::editor {
 
-bool OnCommand(Editor& e, int id, int notify) {
-  if (id != mw::按钮_CHT) return false;
-  if (notify == BN_CLICKED) Open(e);
-  return true;
-}
-
 void Open(Editor& e) {
   if (!game::EnsureGameRoot(*e.game)) return;
   if (e.window && IsWindow(e.window)) {

@@ -14,9 +14,7 @@ struct Editor {
   HWND window = nullptr;       // the open editor window; nullptr while none is open
 };
 
-// Buttons of the editor subsystem on the main window; false when the id is not its own.
-bool OnCommand(Editor& e, int id, int notify);
-// Opens the editor window once the game root is known (asks for it first); an open
+// "数据\r\n编辑器": opens the editor window once the game root is known (asks for it first); an open
 // window is brought to the front instead of a second one.
 void Open(Editor& e);
 // Before the main window closes: an open editor with values not yet written asks whether

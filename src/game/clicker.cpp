@@ -35,9 +35,9 @@ void StartFade(Game& g) {
   if (g.indicator) SetTimer(g.indicator, kFadeTimer, kNoticeFadePeriodMs, nullptr);
 }
 
-void OnEnableBox(Game& g) {
-  bool on = IsChecked(g.ui->Ctl(mw::选择框2));
-  Enable(g.ui->Ctl(mw::组合框_C), on);
+void SetAllowed(Game& g, bool on) {
+  g.autoClickAllowed = on;
+  ShowClickerControls(g);
   set::Set(kAutoClickKey, AutoClickSetting(on));
 }
 
@@ -85,11 +85,21 @@ BOOL PostClick(HWND game, UINT message, WPARAM wp, LPARAM lp) {
 void StopClicker(Game& g) {
   StartFade(g);
   g.ui->SetTimerInterval(kAutoClick, 0);
-  Enable(g.ui->Ctl(mw::选择框2), true);
-  Enable(g.ui->Ctl(mw::组合框_C), true);
+  ShowClickerControls(g);
 }
 
-void ClickTick(Game& g) {
+}  // namespace
+
+void OnAutoClickBoxClick(Game& g) { SetAllowed(g, IsChecked(g.ui->Ctl(mw::选择框2))); }
+
+void ShowClickerControls(Game& g) {
+  bool running = ClickerRunning(g);
+  SetChecked(g.ui->Ctl(mw::选择框2), g.autoClickAllowed);
+  Enable(g.ui->Ctl(mw::选择框2), !running);
+  Enable(g.ui->Ctl(mw::组合框_C), g.autoClickAllowed && !running);
+}
+
+void OnClickTick(Game& g) {
   // A tick already queued when the clicker stopped sends nothing.
   if (!ClickerRunning(g)) return;
   // Counted against the clock: a late tick sends what is due, a stalled one drops it.
@@ -119,6 +129,8 @@ void ClickTick(Game& g) {
     }
   }
 }
+
+namespace {
 
 // Whether the foreground window belongs to the game. Asked again only when another window
 // comes to the front (a window belongs to one process for life): the 1 ms tick would
@@ -195,22 +207,10 @@ LRESULT CALLBACK IndicatorProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-bool OnClickerCommand(Game& g, int id, int notify) {
-  if (id != mw::选择框2) return false;
-  if (notify == BN_CLICKED) OnEnableBox(g);
-  return true;
-}
-
-bool OnClickerTimer(Game& g, int id) {
-  if (id != kAutoClick) return false;
-  ClickTick(g);
-  return true;
-}
-
 namespace {
 
 void ApplyClickToggle(Game& g, bool gameExists) {
-  switch (DecideClickToggle(IsChecked(g.ui->Ctl(mw::选择框2)), gameExists, ClickerRunning(g))) {
+  switch (DecideClickToggle(g.autoClickAllowed, gameExists, ClickerRunning(g))) {
     case ClickToggle::Nothing:
       return;
     case ClickToggle::Start:
@@ -218,8 +218,7 @@ void ApplyClickToggle(Game& g, bool gameExists) {
       StartFade(g);
       g.clicks = StartClickSchedule(NowMs());
       g.ui->SetTimerInterval(kAutoClick, (UINT)kClickPeriodMs);
-      Enable(g.ui->Ctl(mw::选择框2), false);
-      Enable(g.ui->Ctl(mw::组合框_C), false);
+      ShowClickerControls(g);
       return;
     case ClickToggle::Stop:
       StopClicker(g);
@@ -266,10 +265,5 @@ void SetClickPosterForTests(std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> post
 }
 void SetClickDpiCallsForTests(const ClickDpiCalls* calls) { g_dpiCallsForTests = calls; }
 
-void AutoClickSwitchAtStart(Game& g) {
-  if (AutoClickOnAtStart(set::Get(kAutoClickKey))) return;
-  SetChecked(g.ui->Ctl(mw::选择框2), false);
-  OnEnableBox(g);
-}
 
 }  // namespace lk::game

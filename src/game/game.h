@@ -66,11 +66,21 @@ struct Game {
   std::deque<std::pair<HotkeyAction, From>> toggles;
   std::shared_ptr<GameGate> gate = std::make_shared<GameGate>();
 
+  // What the game controls show; the controls report the player's changes here, and
+  // whatever is made later is painted from it (ShowGameControls).
+  bool hotkeysOn = true;           // "快捷键" (选择框1), the hotkey master switch
+  bool pauseButtonEnabled = true;  // 按钮_暂停游戏: off while hidden and while keys are edited
+  bool hideButtonEnabled = true;   // 按钮_隐藏游戏: off while paused and while keys are edited
+  bool autoClickAllowed = true;    // "启用" (选择框2) of the auto-clicker
+  bool transparencyOn = false;     // "启用透明" (选择框3)
+  int gameAlpha = kAlphaDefault;   // 滑块条1, the game window's opacity
+
   HotkeyTable hotkeys;
   bool keyEditing = false;  // key-edit mode: the key boxes show, "设置" reads "保存"
   UINT_PTR poller = 0;  // thread timer of the hotkey poller, 0 until the first key
-  // Selection of each key box (in the order of kHotkeySettings) while the box is not made.
-  std::array<int, 6> keyBoxIndex{-1, -1, -1, -1, -1, -1};
+  // The key each key box holds (its index, in the order of kHotkeySettings); the boxes
+  // show it and report the player's picks to it.
+  std::array<int, 6> keyChoice{-1, -1, -1, -1, -1, -1};
 
   PanelSlide panel;            // the transparency panel while it moves
   ClickSchedule clicks;        // clicks sent since the clicker started
@@ -83,13 +93,28 @@ struct Game {
   bool foregroundIsGame = false;
 };
 
-// Buttons, menu items and notifications of the game subsystem; false when the id is not
-// its own.
-bool OnCommand(Game& g, int id, int notify);
-// Main-window timers of the game subsystem; false when the id is not its own.
-bool OnTimer(Game& g, int id);
+// The handlers of the game's controls, menu items and timers, one a control event.
+void OnRunClick(Game& g);          // 按钮_重启游戏
+void OnPauseClick(Game& g);        // 按钮_暂停游戏
+void OnKillClick(Game& g);         // 按钮_终止游戏
+void OnHideClick(Game& g);         // 按钮_隐藏游戏
+void OnMasterSwitchClick(Game& g); // 选择框1 "快捷键"
+void OnKeyEditClick(Game& g);      // 按钮5 "设置" / "保存"
+void OnKeyBoxPicked(Game& g, int box);  // a key box of key-edit mode
+void OnClickKeyPicked(Game& g);    // 组合框_C
+void OnScreenshotClick(Game& g);   // 按钮_游戏截图
+void OnScreenshotFolderClick(Game& g);  // 按钮12 "截图目录"
+void OnFormatItem(Game& g, int item);   // 截图PNG / 截图BMP / 截图JPG
+void OnSoundItem(Game& g);         // "播放音效"
+void OnPanelClick(Game& g);        // 按钮_游戏透明度
+void OnPanelTick(Game& g, int timer);   // 时钟11 / 时钟13
+void OnTransparencyClick(Game& g); // 选择框3 "启用透明"
+void OnAutoClickBoxClick(Game& g); // 选择框2 "启用"
+void OnClickTick(Game& g);         // 时钟4
 // WM_HSCROLL of the main window (the transparency slider).
 void OnScroll(Game& g, HWND control);
+// Paints the state into the game's controls that are made (those made later get it then).
+void ShowGameControls(Game& g);
 
 void RunOrRestart(Game& g, From from = From::Button);
 void PauseToggle(Game& g, From from = From::Button);
@@ -138,16 +163,13 @@ void RestoreGameStyle(Game& g);
 void LoadGameRootAtStart(Game& g);       // GamePath, dropped when it holds no game
 void CreateIndicatorAtStart(Game& g);    // the click notice, invisible
 void PlacePanelAtStart(Game& g);         // the transparency panel out of view
-void HotKeySwitchAtStart(Game& g);       // HotKey
-void AutoClickSwitchAtStart(Game& g);    // AutoClick
-void GameAlphaAtStart(Game& g);          // GameAlpha
-void GameHyalinizeAtStart(Game& g);      // GameHyalinize
-void ScreenshotQualityAtStart(Game& g);  // ScreenshotQuality
-void ScreenshotSoundAtStart(Game& g);    // ScreenshotSE
-void HotkeysAtStart(Game& g);            // HK_* defaults, key boxes, registration, captions
-// The same for the click key's box and the game buttons when they are made after the rest:
-// the box shows its key, the buttons their keys while the master switch is on.
-void HotkeyControlsAtStart(Game& g);
+// Every setting the game's controls show, from one reading: HotKey, AutoClick, GameAlpha,
+// GameHyalinize, ScreenshotQuality, ScreenshotSE into the state; the HK_* defaults
+// written, the key boxes' keys, and the keys registered.
+void SettingsAtStart(Game& g);
+// Once the window shows: what the start-up stores again (HotKey and AutoClick "false",
+// the ScreenshotQuality default, ScreenshotSE "1"), as the state now says.
+void StoreSettingsAfterShown(Game& g);
 // Closing steps: the slider position is stored; the game is never left suspended or
 // invisible.
 void StoreGameAlphaAtClose(Game& g);
@@ -170,13 +192,15 @@ struct ClickDpiCalls {
 };
 void SetClickDpiCallsForTests(const ClickDpiCalls* calls);
 
-// Within the subsystem: each part's own commands and timers.
-bool OnHotkeyCommand(Game& g, int id, int notify);
-bool OnScreenshotCommand(Game& g, int id, int notify);
-bool OnTransparencyCommand(Game& g, int id, int notify);
-bool OnClickerCommand(Game& g, int id, int notify);
-bool OnTransparencyTimer(Game& g, int id);
-bool OnClickerTimer(Game& g, int id);
+// Within the subsystem: the start-up values of each part, and each part paints its own
+// controls.
+void TransparencyFromSettings(Game& g, const std::string& alpha, const std::string& hyalinize);
+void ScreenshotOptionsFromSettings(Game& g, const std::string& quality, const std::string& sound);
+void StoreScreenshotOptionsAfterShown(Game& g);
+void ShowGameButtons(Game& g);
+void ShowHotkeyControls(Game& g);
+void ShowTransparencyControls(Game& g);
+void ShowClickerControls(Game& g);
 void StopHotkeyPoller(Game& g);
 
 // The launcher in the game's bin folder. Any thread.

@@ -4,7 +4,6 @@
 // ending, suspending and showing the game, the launcher and its idle wait) runs on a
 // worker, and its continuation changes the record and the controls.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cctype>
 
@@ -124,8 +123,9 @@ void FinishRun(Game& g, const RunOutcome& out) {
   if (out.launching) {
     g.paused = false;
     g.transparencyApplied = false;
-    Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+    g.pauseButtonEnabled = true;
+    g.hideButtonEnabled = true;
+    ShowGameButtons(g);
     // The next poll captures the new game's window.
     g.gameSeen = false;
   }
@@ -192,7 +192,8 @@ void FinishPause(Game& g, bool resume, const ToggleOutcome& out) {
   } else if (out.done) {
     // The record follows what really happened to the game.
     g.paused = !resume;
-    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), resume);
+    g.hideButtonEnabled = resume;
+    ShowGameButtons(g);
   }
   g.toggling = false;
   NextToggle(g);
@@ -203,7 +204,8 @@ void FinishHide(Game& g, bool hide, const ToggleOutcome& out) {
     // The way back when the game ended while everything was hidden.
     ShowWindow(g.ui->hwnd, SW_SHOW);
   } else if (out.done) {
-    Enable(g.ui->Ctl(mw::按钮_暂停游戏), !hide);
+    g.pauseButtonEnabled = !hide;
+    ShowGameButtons(g);
     ShowWindow(g.ui->hwnd, hide ? SW_HIDE : SW_SHOW);
     g.hidden = hide;
   } else if (out.error == ERROR_ACCESS_DENIED) {
@@ -256,18 +258,10 @@ void QueueToggle(Game& g, HotkeyAction action, From from) {
 
 bool ClickerRunning(Game& g) { return g.ui->TimerRunning(kAutoClick); }
 
-bool OnCommand(Game& g, int id, int notify) {
-  switch (id) {
-    case mw::按钮_重启游戏: RunOrRestart(g); return true;
-    case mw::按钮_暂停游戏: PauseToggle(g); return true;
-    case mw::按钮_终止游戏: ForceClose(g); return true;
-    case mw::按钮_隐藏游戏: HideToggle(g); return true;
-  }
-  return OnHotkeyCommand(g, id, notify) || OnScreenshotCommand(g, id, notify) ||
-         OnTransparencyCommand(g, id, notify) || OnClickerCommand(g, id, notify);
-}
-
-bool OnTimer(Game& g, int id) { return OnTransparencyTimer(g, id) || OnClickerTimer(g, id); }
+void OnRunClick(Game& g) { RunOrRestart(g); }
+void OnPauseClick(Game& g) { PauseToggle(g); }
+void OnKillClick(Game& g) { ForceClose(g); }
+void OnHideClick(Game& g) { HideToggle(g); }
 
 bool EnsureGameRoot(Game& g) {
   if (!g.gameRoot.empty()) return true;
@@ -335,15 +329,16 @@ void GameStatePoll(Game& g) {
     g.paused = false;
     g.gameWindow = nullptr;  // never act on a handle that outlived its game
     NoteHiddenGameWindow(nullptr);
-    Enable(g.ui->Ctl(mw::按钮_暂停游戏), true);
-    Enable(g.ui->Ctl(mw::按钮_隐藏游戏), true);
+    g.pauseButtonEnabled = true;
+    g.hideButtonEnabled = true;
+    ShowGameButtons(g);
   }
   // No game, no clicking.
   if (!running && ClickerRunning(g)) ClickerToggle(g);
-  if (PollShouldApply(running, IsChecked(g.ui->Ctl(mw::选择框3)), g.transparencyApplied)) {
+  if (PollShouldApply(running, g.transparencyOn, g.transparencyApplied)) {
     // Set even when no window shows yet: a new game or run-or-restart clears it.
     g.transparencyApplied = true;
-    ApplyGameTransparency(g, (int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0));
+    ApplyGameTransparency(g, g.gameAlpha);
   }
 }
 

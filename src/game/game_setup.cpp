@@ -7,6 +7,8 @@
 #include "base/settings.h"
 #include "game/game.h"
 
+#include <vector>
+
 namespace lk::game {
 
 namespace set = settings;
@@ -16,6 +18,19 @@ void LoadGameRootAtStart(Game& g) {
   // An empty one reads as missing already: nothing to remove.
   if (!g.gameRoot.empty() && !FileExists(g.gameRoot + "\\bin\\dontstarve_steam.exe"))
     g.gameRoot = set::Del("GamePath") ? "" : set::Get("GamePath");
+}
+
+void ShowGameControls(Game& g) {
+  ShowHotkeyControls(g);
+  ShowClickerControls(g);
+  ShowTransparencyControls(g);
+}
+
+void StoreSettingsAfterShown(Game& g) {
+  // As their click handlers store them; what the player changed since is stored already.
+  if (!g.hotkeysOn) set::Set(kMasterSwitchKey, MasterSwitchSetting(false));
+  if (!g.autoClickAllowed) set::Set(kAutoClickKey, AutoClickSetting(false));
+  StoreScreenshotOptionsAfterShown(g);
 }
 
 void DestroyWindows(Game& g) {

@@ -89,13 +89,9 @@ size_t SlotOf(int box) {
   return 0;
 }
 
-// A key box's selection; a box not made yet keeps its selection in the state.
-int BoxSelection(Game& g, int box) {
-  if (HWND h = g.ui->Ctl(box)) return (int)SendMessageW(h, CB_GETCURSEL, 0, 0);
-  return g.keyBoxIndex[SlotOf(box)];
-}
+// What a key box holds; the box, when made, shows it.
 void SelectInBox(Game& g, int box, int index) {
-  g.keyBoxIndex[SlotOf(box)] = index;
+  g.keyChoice[SlotOf(box)] = index;
   if (HWND h = g.ui->Ctl(box)) SendMessageW(h, CB_SETCURSEL, (WPARAM)index, 0);
 }
 
@@ -123,57 +119,59 @@ void MakeKeyBoxes(Game& g) {
     if (!box) continue;
     SendMessageW(box, WM_SETFONT, (WPARAM)UiFont(dpi), FALSE);
     for (int k = 0; k < 12; ++k) SendMessageW(box, CB_ADDSTRING, 0, (LPARAM)W(KeyItemText(k)).c_str());
-    SendMessageW(box, CB_SETCURSEL, (WPARAM)g.keyBoxIndex[SlotOf(p.id)], 0);
+    SendMessageW(box, CB_SETCURSEL, (WPARAM)g.keyChoice[SlotOf(p.id)], 0);
     // Over the game buttons they share their place with.
     SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 
-void EnterKeyEdit(Game& g) {
-  MakeKeyBoxes(g);
+void ShowKeyEdit(Game& g) {
   for (const auto& k : kKeyControls) {
     if (!k.label) continue;
-    ShowWindow(g.ui->Ctl(k.box), SW_SHOW);
-    ShowWindow(g.ui->Ctl(k.label), SW_SHOW);
-    Enable(g.ui->Ctl(k.button), false);
+    ShowWindow(g.ui->Ctl(k.box), g.keyEditing ? SW_SHOW : SW_HIDE);
+    ShowWindow(g.ui->Ctl(k.label), g.keyEditing ? SW_SHOW : SW_HIDE);
   }
-  Enable(g.ui->Ctl(mw::选择框1), false);
+  ShowGameButtons(g);
+  SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(g.keyEditing, TraditionalInterfaceOn())));
+}
+
+void EnterKeyEdit(Game& g) {
+  MakeKeyBoxes(g);
   g.keyEditing = true;
-  SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(true, TraditionalInterfaceOn())));
+  g.pauseButtonEnabled = false;
+  g.hideButtonEnabled = false;
+  ShowKeyEdit(g);
 }
 
 void LeaveKeyEdit(Game& g) {
-  for (const auto& k : kKeyControls) {
-    if (!k.label) continue;
-    ShowWindow(g.ui->Ctl(k.box), SW_HIDE);
-    ShowWindow(g.ui->Ctl(k.label), SW_HIDE);
-    Enable(g.ui->Ctl(k.button), true);
-  }
+  g.keyEditing = false;
   // Pause and hide keep excluding each other: a paused game must not be hidden (and
   // suspended a second time), a hidden one not paused.
-  Enable(g.ui->Ctl(mw::按钮_暂停游戏), !g.hidden);
-  Enable(g.ui->Ctl(mw::按钮_隐藏游戏), !g.paused);
-  Enable(g.ui->Ctl(mw::选择框1), true);
-  g.keyEditing = false;
-  SetText(g.ui->Ctl(mw::按钮5), ShowText(KeyEditButtonCaption(false, TraditionalInterfaceOn())));
+  g.pauseButtonEnabled = !g.hidden;
+  g.hideButtonEnabled = !g.paused;
+  ShowKeyEdit(g);
 }
 
 void ShowKeyConflict(UINT icon) {
   Msg(ShowText(kKeyConflictText), ShowText(kKeyConflictTitle), MB_OK | icon);
 }
 
-void OnMasterSwitch(Game& g) {
-  bool on = IsChecked(g.ui->Ctl(mw::选择框1));
+void SetMasterSwitch(Game& g, bool on) {
+  g.hotkeysOn = on;
+  SetChecked(g.ui->Ctl(mw::选择框1), on);
   SetGameButtonCaptions(g, on);
   set::Set(kMasterSwitchKey, MasterSwitchSetting(on));
 }
 
-void OnKeyEditButton(Game& g) {
+}  // namespace
+
+void OnMasterSwitchClick(Game& g) { SetMasterSwitch(g, IsChecked(g.ui->Ctl(mw::选择框1))); }
+
+void OnKeyEditClick(Game& g) {
   if (!InKeyEditMode(g)) {
     EnterKeyEdit(g);
   } else {
-    std::array<int, 6> chosen{};
-    for (size_t i = 0; i < chosen.size(); ++i) chosen[i] = BoxSelection(g, kKeyControls[i].box);
+    const std::array<int, 6>& chosen = g.keyChoice;
     if (!KeyBoxesConflict(chosen)) {
       g.hotkeys.UnregisterAll();
       // The click key is stored by its own box.
@@ -181,7 +179,7 @@ void OnKeyEditButton(Game& g) {
         if (kHotkeySettings[i].action != HotkeyAction::Click)
           set::Set(kHotkeySettings[i].key, SettingOfBoxIndex(chosen[i]));
       RegisterAllHotkeys(g);
-      if (IsChecked(g.ui->Ctl(mw::选择框1))) SetGameButtonCaptions(g, true);
+      if (g.hotkeysOn) SetGameButtonCaptions(g, true);
       LeaveKeyEdit(g);
     } else {
       ShowKeyConflict(MB_ICONEXCLAMATION);
@@ -190,39 +188,29 @@ void OnKeyEditButton(Game& g) {
   SetFocus(g.ui->Ctl(mw::按钮6));
 }
 
-void OnClickKeyChanged(Game& g) {
-  int chosen = BoxSelection(g, mw::组合框_C);
+void OnKeyBoxPicked(Game& g, int box) {
+  if (HWND h = g.ui->Ctl(box)) g.keyChoice[SlotOf(box)] = (int)SendMessageW(h, CB_GETCURSEL, 0, 0);
+}
+
+void OnClickKeyPicked(Game& g) {
+  HWND clickBox = g.ui->Ctl(mw::组合框_C);
+  if (!clickBox) return;
+  int chosen = (int)SendMessageW(clickBox, CB_GETCURSEL, 0, 0);
   std::array<int, 5> others{};
   size_t n = 0;
-  for (const auto& k : kKeyControls)
-    if (k.action != HotkeyAction::Click) others[n++] = BoxSelection(g, k.box);
+  for (size_t i = 0; i < std::size(kKeyControls); ++i)
+    if (kKeyControls[i].action != HotkeyAction::Click) others[n++] = g.keyChoice[i];
   const char* clickKey = SettingOf(HotkeyAction::Click).key;
   if (ClickKeyConflicts(chosen, others)) {
     ShowKeyConflict(0);
     SelectInBox(g, mw::组合框_C, BoxIndexOfSetting(set::Get(clickKey)));
     return;
   }
+  g.keyChoice[SlotOf(mw::组合框_C)] = chosen;
   set::Set(clickKey, SettingOfBoxIndex(chosen));
   g.hotkeys.UnregisterAll();
   RegisterAllHotkeys(g);
   SetFocus(g.ui->Ctl(mw::按钮6));
-}
-
-}  // namespace
-
-bool OnHotkeyCommand(Game& g, int id, int notify) {
-  switch (id) {
-    case mw::选择框1:
-      if (notify == BN_CLICKED) OnMasterSwitch(g);
-      return true;
-    case mw::按钮5:
-      if (notify == BN_CLICKED) OnKeyEditButton(g);
-      return true;
-    case mw::组合框_C:
-      if (notify == CBN_SELCHANGE) OnClickKeyChanged(g);
-      return true;
-  }
-  return false;
 }
 
 void RegisterAllHotkeys(Game& g) { RegisterKeys(g, StoredKeys()); }
@@ -268,27 +256,56 @@ bool InKeyEditMode(Game& g) { return g.keyEditing; }
 
 bool HotkeyAllowed(Game& g, HotkeyAction action) {
   GuardState s;
-  s.masterSwitchOn = IsChecked(g.ui->Ctl(mw::选择框1));
+  s.masterSwitchOn = g.hotkeysOn;
   s.keyEditMode = InKeyEditMode(g);
-  s.pauseButtonEnabled = IsEnabled(g.ui->Ctl(mw::按钮_暂停游戏));
-  s.hideButtonEnabled = IsEnabled(g.ui->Ctl(mw::按钮_隐藏游戏));
+  s.pauseButtonEnabled = g.pauseButtonEnabled;
+  s.hideButtonEnabled = g.hideButtonEnabled;
   s.gameHidden = g.hidden;
   return ActionAllowed(action, s);
 }
 
-void SetGameButtonCaptions(Game& g, bool withKeys) { SetCaptions(g, withKeys, StoredKeys()); }
-
-void HotKeySwitchAtStart(Game& g) {
-  if (MasterSwitchOnAtStart(set::Get(kMasterSwitchKey))) return;
-  SetChecked(g.ui->Ctl(mw::选择框1), false);
-  OnMasterSwitch(g);
+void SetGameButtonCaptions(Game& g, bool withKeys) {
+  // Buttons made later show the switch then; nothing to read the keys for before.
+  if (g.ui->Ctl(mw::按钮_重启游戏)) SetCaptions(g, withKeys, StoredKeys());
 }
 
-void HotkeysAtStart(Game& g) {
-  // The file is read once for the step, and once more after defaults were written.
-  std::array<std::string, 6> keys = StoredKeys();
+void ShowGameButtons(Game& g) {
+  for (const auto& k : kKeyControls)
+    if (k.button) Enable(g.ui->Ctl(k.button), !g.keyEditing);
+  // Key-edit mode holds every game button, whatever the status poll sets meanwhile.
+  Enable(g.ui->Ctl(mw::按钮_暂停游戏), g.pauseButtonEnabled && !g.keyEditing);
+  Enable(g.ui->Ctl(mw::按钮_隐藏游戏), g.hideButtonEnabled && !g.keyEditing);
+  Enable(g.ui->Ctl(mw::选择框1), !g.keyEditing);
+}
+
+void ShowHotkeyControls(Game& g) {
+  if (!g.ui->Ctl(mw::选择框1)) return;
+  SetChecked(g.ui->Ctl(mw::选择框1), g.hotkeysOn);
+  // The buttons are made with their plain captions.
+  if (g.hotkeysOn) SetGameButtonCaptions(g, true);
+  ShowGameButtons(g);
+  SelectInBox(g, mw::组合框_C, g.keyChoice[SlotOf(mw::组合框_C)]);
+}
+
+void SettingsAtStart(Game& g) {
+  // Every setting of the game's controls from one reading of the file, and once more only
+  // after defaults were written.
+  std::vector<std::string> names;
+  for (const HotkeySetting& s : kHotkeySettings) names.push_back(s.key);
+  const size_t others = names.size();
+  for (const char* k : {kMasterSwitchKey, kAutoClickKey, kGameAlphaKey, kGameHyalinizeKey, kScreenshotQualityKey,
+                        kScreenshotSoundKey})
+    names.push_back(k);
+  std::vector<std::string> v = set::GetSeveral(names);
+  g.hotkeysOn = MasterSwitchOnAtStart(v[others]);
+  g.autoClickAllowed = AutoClickOnAtStart(v[others + 1]);
+  TransparencyFromSettings(g, v[others + 2], v[others + 3]);
+  ScreenshotOptionsFromSettings(g, v[others + 4], v[others + 5]);
+
+  std::array<std::string, 6> keys;
   bool wrote = false;
   for (size_t i = 0; i < kHotkeySettings.size(); ++i) {
+    keys[i] = v[i];
     if (!keys[i].empty()) continue;
     set::Set(kHotkeySettings[i].key, kHotkeySettings[i].defaultValue);
     wrote = true;
@@ -297,12 +314,6 @@ void HotkeysAtStart(Game& g) {
   for (size_t i = 0; i < kHotkeySettings.size(); ++i)
     SelectInBox(g, kKeyControls[i].box, BoxIndexOfSetting(keys[i]));
   RegisterKeys(g, keys);
-  if (IsChecked(g.ui->Ctl(mw::选择框1))) SetCaptions(g, true, keys);
-}
-
-void HotkeyControlsAtStart(Game& g) {
-  SelectInBox(g, mw::组合框_C, g.keyBoxIndex[SlotOf(mw::组合框_C)]);
-  if (IsChecked(g.ui->Ctl(mw::选择框1))) SetGameButtonCaptions(g, true);
 }
 
 }  // namespace lk::game

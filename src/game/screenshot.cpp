@@ -142,6 +142,8 @@ void ShowFormat(Game& g) {
   for (const auto& f : kFormatItems) g.ui->CheckMenu(f.menuItem, f.format == g.screenshotFormat);
 }
 
+}  // namespace
+
 void OnFormatItem(Game& g, int item) {
   for (const auto& f : kFormatItems) {
     if (f.menuItem != item) continue;
@@ -157,7 +159,7 @@ void OnSoundItem(Game& g) {
   set::Set(kScreenshotSoundKey, SoundSetting(g.screenshotSound));
 }
 
-void OnFolderButton(Game& g) {
+void OnScreenshotFolderClick(Game& g) {
   std::string folder = set::Get(kScreenshotPathKey);
   if (folder.empty() || !IsDir(folder)) {
     if (AskForFolder()) ChooseScreenshotFolder(g);
@@ -166,21 +168,7 @@ void OnFolderButton(Game& g) {
   OpenScreenshotFolder(g);
 }
 
-}  // namespace
-
-bool OnScreenshotCommand(Game& g, int id, int notify) {
-  switch (id) {
-    case mw::按钮_游戏截图: TakeScreenshot(g); return true;
-    case mw::按钮12: OnFolderButton(g); return true;
-    case mi::截图路径设置: ChooseScreenshotFolder(g); return true;
-    case mi::截图路径打开: OpenScreenshotFolder(g); return true;
-    case mi::截图PNG:
-    case mi::截图BMP:
-    case mi::截图JPG: OnFormatItem(g, id); return true;
-    case mi::播放音效: OnSoundItem(g); return true;
-  }
-  return false;
-}
+void OnScreenshotClick(Game& g) { TakeScreenshot(g); }
 
 ShotResult WriteScreenshot(const std::string& folder, PictureFormat format, const Image24& shot) {
   if (format == PictureFormat::None) return ShotResult::NoFormat;
@@ -281,17 +269,19 @@ void OpenScreenshotFolder(Game&) {
     Error(folder.empty() ? std::string("尚未设置截图存放路径。") : "截图存放路径不是一个存在的文件夹:\r\n" + folder);
 }
 
-void ScreenshotQualityAtStart(Game& g) {
-  g.screenshotFormat = FormatOfSetting(set::GetOrStore(kScreenshotQualityKey, kScreenshotQualityDefault));
+void ScreenshotOptionsFromSettings(Game& g, const std::string& quality, const std::string& sound) {
+  // An empty quality is stored as the default once the window shows.
+  g.screenshotFormat = FormatOfSetting(quality.empty() ? kScreenshotQualityDefault : quality);
   ShowFormat(g);
-}
-
-void ScreenshotSoundAtStart(Game& g) {
-  if (SoundOnAtStart(set::Get(kScreenshotSoundKey))) {
+  if (SoundOnAtStart(sound)) {
     g.screenshotSound = true;
     g.ui->CheckMenu(mi::播放音效, true);
-    set::Set(kScreenshotSoundKey, SoundSetting(true));
   }
+}
+
+void StoreScreenshotOptionsAfterShown(Game& g) {
+  set::GetOrStore(kScreenshotQualityKey, kScreenshotQualityDefault);
+  if (g.screenshotSound) set::Set(kScreenshotSoundKey, SoundSetting(true));
 }
 
 }  // namespace lk::game

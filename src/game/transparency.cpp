@@ -18,8 +18,6 @@ namespace set = settings;
 
 namespace {
 
-int SliderPosition(Game& g) { return (int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0); }
-
 // In design pixels, as the slide counts.
 int PanelLeft(Game& g) { return DesignRectOf(g.ui->Ctl(mw::分组框3)).left; }
 
@@ -29,7 +27,9 @@ void MovePanelBy(Game& g, int dx) {
 
 int SlideTimer(SlideDirection d) { return d == SlideDirection::In ? kPanelSlideIn : kPanelSlideOut; }
 
-void OnPanelButton(Game& g) {
+}  // namespace
+
+void OnPanelClick(Game& g) {
   g.panel = StartPanelSlide(PanelLeft(g));
   Enable(g.ui->Ctl(mw::按钮_游戏透明度), false);
   // Over the controls it slides across; the box stays under its own controls.
@@ -38,7 +38,7 @@ void OnPanelButton(Game& g) {
   g.ui->SetTimerInterval(SlideTimer(g.panel.direction), 1);
 }
 
-void OnPanelStep(Game& g, int timer) {
+void OnPanelTick(Game& g, int timer) {
   if (timer != SlideTimer(g.panel.direction)) {
     g.ui->SetTimerInterval(timer, 0);  // a tick left over from a finished slide
     return;
@@ -53,19 +53,17 @@ void OnPanelStep(Game& g, int timer) {
   SetText(button, ShowText(PanelCaptionAfter(g.panel.direction)));
 }
 
-void OnTransparencyBox(Game& g) {
-  bool on = IsChecked(g.ui->Ctl(mw::选择框3));
+void OnTransparencyClick(Game& g) {
+  bool on = g.transparencyOn = IsChecked(g.ui->Ctl(mw::选择框3));
   set::Set(kGameHyalinizeKey, TransparencySetting(on));
   if (!proc::Exists(proc::kGameExe)) return;  // the poll applies it once the game runs
   // Unchecked: the game window gets its own style back, opaque.
   if (on)
-    ApplyGameTransparency(g, GameAlphaToApply(on, SliderPosition(g)));
+    ApplyGameTransparency(g, GameAlphaToApply(on, g.gameAlpha));
   else
     RestoreGameStyle(g);
   g.transparencyApplied = on;
 }
-
-}  // namespace
 
 void SetLayeredAlpha(HWND window, int alpha, bool clickThrough) {
   if (!window) return;
@@ -106,41 +104,26 @@ void RestoreGameStyle(Game& g) {
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-bool OnTransparencyCommand(Game& g, int id, int notify) {
-  switch (id) {
-    case mw::按钮_游戏透明度: OnPanelButton(g); return true;
-    case mw::选择框3:
-      if (notify == BN_CLICKED) OnTransparencyBox(g);
-      return true;
-  }
-  return false;
-}
-
-bool OnTransparencyTimer(Game& g, int id) {
-  if (id != kPanelSlideIn && id != kPanelSlideOut) return false;
-  OnPanelStep(g, id);
-  return true;
-}
-
 void OnScroll(Game& g, HWND control) {
-  if (control != g.ui->Ctl(mw::滑块条1)) return;
-  if (IsChecked(g.ui->Ctl(mw::选择框3)) && proc::Exists(proc::kGameExe))
-    ApplyGameTransparency(g, SliderPosition(g));
+  if (!control || control != g.ui->Ctl(mw::滑块条1)) return;
+  g.gameAlpha = (int)SendMessageW(control, TBM_GETPOS, 0, 0);
+  if (g.transparencyOn && proc::Exists(proc::kGameExe)) ApplyGameTransparency(g, g.gameAlpha);
+}
+
+void ShowTransparencyControls(Game& g) {
+  SetChecked(g.ui->Ctl(mw::选择框3), g.transparencyOn);
+  if (HWND slider = g.ui->Ctl(mw::滑块条1)) SendMessageW(slider, TBM_SETPOS, TRUE, (LPARAM)g.gameAlpha);
 }
 
 void PlacePanelAtStart(Game& g) { MovePanelBy(g, kPanelAwayLeft - PanelLeft(g)); }
 
-void GameAlphaAtStart(Game& g) {
-  std::string v = set::Get(kGameAlphaKey);
-  if (!v.empty())
-    SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_SETPOS, TRUE, (LPARAM)SliderPositionAtStart(v, SliderPosition(g)));
-}
-
-void GameHyalinizeAtStart(Game& g) {
+void TransparencyFromSettings(Game& g, const std::string& alpha, const std::string& hyalinize) {
+  if (!alpha.empty()) g.gameAlpha = SliderPositionAtStart(alpha, g.gameAlpha);
   // Checked only; the poll applies it once it sees the game.
-  if (TransparencyOnAtStart(set::Get(kGameHyalinizeKey))) SetChecked(g.ui->Ctl(mw::选择框3), true);
+  if (TransparencyOnAtStart(hyalinize)) g.transparencyOn = true;
+  ShowTransparencyControls(g);
 }
 
-void StoreGameAlphaAtClose(Game& g) { set::Set(kGameAlphaKey, std::to_string(SliderPosition(g))); }
+void StoreGameAlphaAtClose(Game& g) { set::Set(kGameAlphaKey, std::to_string(g.gameAlpha)); }
 
 }  // namespace lk::game

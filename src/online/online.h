@@ -38,9 +38,9 @@ struct Online {
   HWND feedback = nullptr;
 };
 
-// Buttons, menu items and timers of the online subsystem; false when the id is not its own.
-bool OnCommand(Online& o, int id, int notify);
-bool OnTimer(Online& o, int id);
+// The feedback window: "我要提议" opens it in suggestion mode, "BUG反馈&&提议" in report mode.
+void OnSuggestClick(Online& o);
+void OnBugReportItem(Online& o);
 
 // Start-up step: the update button's step counter.
 void UpdateStepsAtStart(Online& o);

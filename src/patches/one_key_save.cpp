@@ -240,6 +240,15 @@ void OneKeySaveCheckAtStart(Patches& p) {
   }
   OneKeySaveAtStart at = CheckOneKeySaveAtStart(script ? std::optional<std::string_view>(*script) : std::nullopt);
   if (at.removeOldScript) RemoveOldScript(p);
+  p.slotsAtStart = at;
+  SlotsAtStart(p);
+}
+
+void SlotsAtStart(Patches& p) {
+  // Before the check, or before the buttons are made, there is nothing to show.
+  if (!p.slotsAtStart || !p.ui->Ctl(mw::选择框4)) return;
+  const OneKeySaveAtStart at = *p.slotsAtStart;
+  p.slotsAtStart.reset();
   if (at.enableSlots) EnableSlots(p, true);
   if (at.currentSlot) {
     HWND b = p.ui->Ctl(kSlotButtons[at.currentSlot - 1]);

@@ -8,30 +8,6 @@
 
 namespace lk::patches {
 
-bool OnCommand(Patches& p, int id, int) {
-  switch (id) {
-    case mw::按钮_嵌入2: InstallKeepSaveClick(p); return true;
-    case mw::按钮_卸载2: UninstallKeepSaveClick(p); return true;
-    case mw::按钮_嵌入: InstallOneKeySaveClick(p); return true;
-    case mw::按钮_卸载: UninstallOneKeySaveClick(p); return true;
-    case mw::按钮3: SlotClick(p, 1); return true;
-    case mw::按钮7: SlotClick(p, 2); return true;
-    case mw::按钮9: SlotClick(p, 3); return true;
-    case mw::按钮8: SlotClick(p, 4); return true;
-    case mw::选择框4: AdventureClick(p); return true;
-  }
-  return false;
-}
-
-bool OnTimer(Patches& p, int id) {
-  switch (id) {
-    case kSlotNoticeGrow: NoticeGrowTick(p); return true;
-    case kSlotNoticeShrink: NoticeShrinkTick(p); return true;
-    case kDropCaptionReset: DropCaptionResetTick(p); return true;
-  }
-  return false;
-}
-
 void FoldNoticeAtStart(Patches& p) {
   HWND notice = p.ui->Ctl(mw::标签13);
   RECT r;

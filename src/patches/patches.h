@@ -4,10 +4,12 @@
 #include <ole2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/main_surface.h"
 #include "game/game.h"
+#include "patches/core/one_key_save.h"
 
 namespace lk::patches {
 
@@ -17,6 +19,8 @@ struct Patches {
   MainSurface* ui = nullptr;
   game::Game* game = nullptr;  // the game root, and the ensure-game-root step
   int noticeSteps = 16;        // the slot-change label's animation counter
+  // What the start-up found of the one-key save's script, until the slot buttons show it.
+  std::optional<OneKeySaveAtStart> slotsAtStart;
 
   // The mod installer.
   std::string rarPath;         // WinRAR's rar.exe, empty when it was not found
@@ -25,10 +29,6 @@ struct Patches {
   bool shellDropsRefused = false;     // the drop label says why nothing can be dropped
   std::shared_ptr<ModInstaller> installer;  // made at the first drop
 };
-
-// Buttons and timers of the patches subsystem; false when the id is not its own.
-bool OnCommand(Patches& p, int id, int notify);
-bool OnTimer(Patches& p, int id);
 
 // The one-key save: "嵌入" / "卸载" of "嵌入式一键存档", the slot buttons, the adventure box.
 void InstallOneKeySaveClick(Patches& p);
@@ -51,5 +51,6 @@ void UninstallKeepSaveClick(Patches& p);
 void FoldNoticeAtStart(Patches& p);       // the slot-change notice starts folded
 void OldOneKeyLoaderAtStart(Patches& p);  // puts the game's own main.lua back
 void OneKeySaveCheckAtStart(Patches& p);  // the slot buttons from the script; old scripts go
+void SlotsAtStart(Patches& p);            // the slot buttons, once made, show what it found
 
 }  // namespace lk::patches

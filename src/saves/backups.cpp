@@ -64,6 +64,8 @@ void BackUp(Saves& sv, bool automatic) {
     Error("备份失败。" + WriteRefusedReason(BackupFolder(sv)));
 }
 
+void OnBackupClick(Saves& sv) { BackUp(sv, false); }
+
 void OnCooldownTick(Saves& sv) { sv.ui->SetTimerInterval(kBackupCooldown, 0); }
 
 namespace {

@@ -13,6 +13,7 @@ std::string BackupFolder(Saves& sv); // custom folder or the save parent
 
 // "备份当前进度" (automatic false) and the timed backup (automatic true).
 void BackUp(Saves& sv, bool automatic);
+void OnBackupClick(Saves& sv);  // "备份当前进度"
 void OnCooldownTick(Saves& sv);
 
 // Backup folder menu.

@@ -139,8 +139,4 @@ void OnHelpClick(Saves& sv) {
   SetFocus(BackupListBox(sv));
 }
 
-void ProtectAtStart(Saves& sv) {
-  if (set::GetOrStore("BackUpProtect", "1") == "1") OnProtectMenu(sv);
-}
-
 }  // namespace lk::saves

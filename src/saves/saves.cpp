@@ -1,6 +1,7 @@
-// The saves subsystem's handlers and its start-up steps that belong to no single window.
+// The saves subsystem's start-up steps that belong to no single window, and its label colour.
 #include "saves/saves.h"
 
+#include "base/core/gbk.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "saves/backup_files.h"
@@ -9,43 +10,9 @@
 #include "saves/path_dialog.h"
 #include "saves/save_folders.h"
 
+#include <vector>
+
 namespace lk::saves {
-
-bool OnCommand(Saves& sv, int id, int notify) {
-  switch (id) {
-    // Game root and save folder.
-    case mw::按钮1: OnResetPath(sv); return true;
-    case mw::按钮_存档目录: OnOpenSaveFolder(sv); return true;
-    case mw::按钮_游戏目录: OnOpenGameFolder(sv); return true;
-
-    // Backups.
-    case mw::按钮_备份: BackUp(sv, false); return true;
-    case mw::按钮_读取: OnRestoreClick(sv); return true;
-    case mw::按钮_删除: OnDeleteClick(sv); return true;
-    case mw::按钮_定时备份: OnTimedSwitch(sv); return true;
-    case mw::按钮4: OnHelpClick(sv); return true;
-    case mw::编辑框1:
-      if (notify == EN_CHANGE) OnMinutesChanged(sv);
-      return true;
-    case mi::与存档同目录: OnSameFolderMenu(sv); return true;
-    case mi::自定义: OnCustomFolderMenu(sv); return true;
-    case mi::打开存档备份目录: OnOpenBackupFolderMenu(sv); return true;
-    case mi::读取删除保护: OnProtectMenu(sv); return true;
-    case mi::覆盖模式: OnOverwriteMenu(sv); return true;
-    case mi::排除条件设置: OnLimitMenu(sv); return true;
-  }
-  return false;
-}
-
-bool OnTimer(Saves& sv, int id) {
-  switch (id) {
-    case kBackupCooldown: OnCooldownTick(sv); return true;
-    case kTimedBackup: OnTimedTick(sv); return true;
-    case kRestoreCountdown: OnRestoreTick(sv); return true;
-    case kDeleteCountdown: OnDeleteTick(sv); return true;
-  }
-  return false;
-}
 
 bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color) {
   if (GetDlgCtrlID(control) != mw::标签1) return false;
@@ -56,6 +23,21 @@ bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color) {
 void ResetCountdownsAtStart(Saves& sv) {
   sv.backup.restore.remaining = kCountdownSeconds;
   sv.backup.remove.remaining = kCountdownSeconds;
+}
+
+void OptionsAtStart(Saves& sv) {
+  std::vector<std::string> v = settings::GetSeveral({"owMode", "owMAX", "BackUpProtect"});
+  sv.backup.overwrite = v[0] == "1";
+  sv.ui->CheckMenu(mi::覆盖模式, sv.backup.overwrite);
+  sv.ui->EnableMenu(mi::排除条件设置, sv.backup.overwrite);
+  if (!v[1].empty()) sv.backup.overwriteLimit = ToInt(v[1]);
+  // Empty is stored as "1" once the window shows.
+  sv.backup.protect = v[2].empty() || v[2] == "1";
+  sv.ui->CheckMenu(mi::读取删除保护, sv.backup.protect);
+}
+
+void StoreOptionsAfterShown(Saves& sv) {
+  if (sv.backup.protect) settings::Set("BackUpProtect", "1");
 }
 
 void CleanLeftoversAtStart(Saves& sv) {

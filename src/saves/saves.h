@@ -47,6 +47,8 @@ struct BackupState {
   bool automatic = false;
   bool protect = false;      // "读取/删除保护": restore and delete ask for a second click
   bool timedOn = false;      // the timed backup counts ("定时备份:开")
+  int timedTicks = 0;        // 500 ms ticks counted toward the next one; 进度条1 shows them
+  int timedTicksDue = 0;     // the ticks in the minutes of the box when it was switched on
   bool overwrite = false;    // "覆盖模式": timed backups keep only the newest automatic ones
   std::string customFolder;  // with trailing backslash; empty when none
   Confirm restore{mw::按钮_读取, kRestoreCountdown, "确定读取?", "读取选中备份"};
@@ -66,10 +68,8 @@ struct Saves {
   bool fillingMinutes = false;          // the start-up puts TimeRemaining into its box
 };
 
-// Buttons, menu items and timers of the saves subsystem; false when the id is not its own.
-bool OnCommand(Saves& sv, int id, int notify);
-bool OnTimer(Saves& sv, int id);
-// The status timer's second step: the save-status label.
+// The handlers of the controls, menu items and timers are declared beside their parts
+// (backups.h, save_folders.h). The status timer's second step: the save-status label.
 void SaveStatusCheck(Saves& sv);
 // The save-status label's colour (WM_CTLCOLORSTATIC); false for other controls.
 bool StatusLabelColor(Saves& sv, HWND control, COLORREF& color);
@@ -80,13 +80,15 @@ void ResetCountdownsAtStart(Saves& sv);
 void PresetPathChoiceAtStart(Saves& sv);    // from GameVersion
 void MinutesAtStart(Saves& sv);             // TimeRemaining into the minutes box
 void BackupFolderAtStart(Saves& sv);        // BackUpMode / BackUpPath
-void OverwriteAtStart(Saves& sv);           // owMode / owMAX
+// owMode / owMAX and BackUpProtect into the state, from one reading.
+void OptionsAtStart(Saves& sv);
 void SkidrowAtStart(Saves& sv);             // SKIDROW "ture"
-void ProtectAtStart(Saves& sv);             // BackUpProtect
 void TakeSaveFolderAtStart(Saves& sv);      // save parent and leaf from the edition chosen
 void CleanLeftoversAtStart(Saves& sv);     // what an interrupted run left behind
 void BackupListAtStart(Saves& sv);
 void FirstWindowAtStart(Saves& sv);         // main window, or the dialog on a first run
+// Once the window shows: BackUpProtect "1" stored (again) while protection is on.
+void StoreOptionsAfterShown(Saves& sv);
 void DestroyWindows(Saves& sv);
 
 // The ensure-game-root step (installed as the game's asker at start): asks for the game

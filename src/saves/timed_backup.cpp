@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "base/core/gbk.h"
@@ -44,6 +45,7 @@ void OnTimedSwitch(Saves& sv) {
     int ticks = TicksOfMinutes(GetText(sv.ui->Ctl(mw::编辑框1)));
     if (ticks <= 0) return;  // no interval to count to
     sv.backup.timedOn = true;
+    sv.backup.timedTicksDue = ticks;
     SetText(sw, ReplaceLastChar(caption, TraditionalInterfaceOn() ? "開" : "开"));
     Enable(sv.ui->Ctl(mw::编辑框1), false);
     Enable(sv.ui->Ctl(mw::按钮1), false);
@@ -55,15 +57,19 @@ void OnTimedSwitch(Saves& sv) {
     Enable(sv.ui->Ctl(mw::按钮1), true);
     Enable(sv.ui->Ctl(mw::编辑框1), true);
     sv.ui->SetTimerInterval(kTimedBackup, 0);
+    sv.backup.timedTicks = 0;
     SendMessageW(bar, PBM_SETPOS, 0, 0);
   }
 }
 
 void OnTimedTick(Saves& sv) {
+  BackupState& b = sv.backup;
   HWND bar = sv.ui->Ctl(mw::进度条1);
-  int pos = (int)SendMessageW(bar, PBM_GETPOS, 0, 0) + 1;
-  SendMessageW(bar, PBM_SETPOS, pos, 0);
-  if ((int)SendMessageW(bar, PBM_GETPOS, 0, 0) != (int)SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) return;
+  // Counted here; the bar only shows the count.
+  b.timedTicks = std::min(b.timedTicks + 1, b.timedTicksDue);
+  SendMessageW(bar, PBM_SETPOS, b.timedTicks, 0);
+  if (b.timedTicks != b.timedTicksDue) return;
+  b.timedTicks = 0;
   SendMessageW(bar, PBM_SETPOS, 0, 0);
   sv.backup.automatic = true;
   BackUp(sv, true);
@@ -127,15 +133,6 @@ void MinutesAtStart(Saves& sv) {
   sv.fillingMinutes = true;
   SetText(sv.ui->Ctl(mw::编辑框1), set::Get("TimeRemaining", "10"));
   sv.fillingMinutes = false;
-}
-
-void OverwriteAtStart(Saves& sv) {
-  std::vector<std::string> ow = set::GetSeveral({"owMode", "owMAX"});
-  if (ow[0] == "1") {
-    sv.backup.overwrite = true;
-    ShowOverwrite(sv);
-  }
-  if (!ow[1].empty()) sv.backup.overwriteLimit = ToInt(ow[1]);
 }
 
 }  // namespace lk::saves

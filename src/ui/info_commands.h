@@ -13,7 +13,7 @@ struct InfoWindows {
   Topic tutorialTopic = Topic::OneKeySave;
 };
 
-// True when the id was one of these commands (and the window was opened).
-bool OnInfoCommand(InfoWindows& info, int id);
+void OnChangelogItem(InfoWindows& info);  // " 关于 " → "更新日志"
+void OnTutorialClick(InfoWindows& info);  // either "秘密" button
 
 }  // namespace lk::ui

@@ -154,13 +154,13 @@ void ConvertMenu(HMENU menu) {
   }
 }
 
-void OpenForumPage() {
+}  // namespace
+
+void OnForumItem(Presentation&) {
   std::string page = online::Setting(online::kKeyForumPage, online::kDefaultForumPage);
   // Only a web page: the shell would run a program named there just as readily.
   if (IsWebAddress(page)) ShellOpen(page);
 }
-
-}  // namespace
 
 void WidenToggle(Presentation& p) {
   HWND w = p.ui->hwnd;
@@ -263,50 +263,28 @@ void ConvertNewControls(Presentation& p, std::span<const int> ids) {
     if (HWND c = p.ui->Ctl(id)) ConvertChild(c, 0);
 }
 
-bool OnCommand(Presentation& p, int id, int notify) {
-  switch (id) {
-    case mw::按钮_AdvMODE:
-      if (notify == BN_CLICKED) WidenToggle(p);
-      return true;
-    case mw::按钮_AdvMODE2:  // the vertical arrangement keeps the advanced area hidden
-      return true;
-    case mi::横: ArrangeHorizontal(p); return true;
-    case mi::竖: ArrangeVertical(p); return true;
-    case mi::半透明模式: HalfTransparentToggle(p); return true;
-    case mi::正體字介面: ScriptToggle(p); return true;
-    case mi::查看贴吧: OpenForumPage(); return true;
-  }
-  return false;
+void OnHalfFadeTick(Presentation& p) {
+  FadeTick t = p.halfTransparent ? FadeDownTick(p.fade) : FadeUpTick(p.fade);
+  if (t.done) p.ui->SetTimerInterval(kHalfFade, 0);
+  ApplyAlpha(p, t.alpha);
 }
 
-bool OnTimer(Presentation& p, int id) {
-  switch (id) {
-    case kHalfFade: {
-      FadeTick t = p.halfTransparent ? FadeDownTick(p.fade) : FadeUpTick(p.fade);
-      if (t.done) p.ui->SetTimerInterval(kHalfFade, 0);
-      ApplyAlpha(p, t.alpha);
-      return true;
-    }
-    case kScriptFadeOut: {
-      FadeTick t = FadeDownTick(p.fade);
-      if (!t.done) {
-        ApplyAlpha(p, t.alpha);
-        return true;
-      }
-      p.ui->SetTimerInterval(kScriptFadeOut, 0);
-      ConvertAllTexts(p);
-      ApplyAlpha(p, kHalfAlpha);
-      StartFadeTimer(p, kScriptFadeIn);
-      return true;
-    }
-    case kScriptFadeIn: {
-      FadeTick t = FadeUpTick(p.fade);
-      if (t.done) p.ui->SetTimerInterval(kScriptFadeIn, 0);
-      ApplyAlpha(p, t.alpha);
-      return true;
-    }
+void OnScriptFadeOutTick(Presentation& p) {
+  FadeTick t = FadeDownTick(p.fade);
+  if (!t.done) {
+    ApplyAlpha(p, t.alpha);
+    return;
   }
-  return false;
+  p.ui->SetTimerInterval(kScriptFadeOut, 0);
+  ConvertAllTexts(p);
+  ApplyAlpha(p, kHalfAlpha);
+  StartFadeTimer(p, kScriptFadeIn);
+}
+
+void OnScriptFadeInTick(Presentation& p) {
+  FadeTick t = FadeUpTick(p.fade);
+  if (t.done) p.ui->SetTimerInterval(kScriptFadeIn, 0);
+  ApplyAlpha(p, t.alpha);
 }
 
 void LayoutAtStart(Presentation& p) {

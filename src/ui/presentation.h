@@ -24,10 +24,11 @@ struct Presentation {
   bool builtPlacesKnown = false;
 };
 
-// Menu items and buttons of the presentation subsystem; false when the id is not its own.
-bool OnCommand(Presentation& p, int id, int notify);
-// Its fade timers; false when the id is not its own.
-bool OnTimer(Presentation& p, int id);
+// Its fade timers.
+void OnHalfFadeTick(Presentation& p);       // 时钟12
+void OnScriptFadeOutTick(Presentation& p);  // 时钟18
+void OnScriptFadeInTick(Presentation& p);   // 时钟8
+void OnForumItem(Presentation& p);          // "查看贴吧"
 
 void WidenToggle(Presentation& p);             // 按钮_AdvMODE
 void ArrangeHorizontal(Presentation& p);       // "横"

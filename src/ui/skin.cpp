@@ -90,12 +90,7 @@ void SkinAtStart(Skin& s) {
   s.ui->CheckMenu(mi::外观默认, false);
 }
 
-bool OnSkinCommand(Skin& s, int id, int) {
-  switch (id) {
-    case mi::外观默认: Choose(s, false); return true;
-    case mi::外观简约: Choose(s, true); return true;
-  }
-  return false;
-}
+void OnPlainLookItem(Skin& s) { Choose(s, false); }
+void OnSimpleLookItem(Skin& s) { Choose(s, true); }
 
 }  // namespace lk::ui

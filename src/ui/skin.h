@@ -31,7 +31,8 @@ SkinFiles WriteSkinFiles();
 // loaded, the look stays plain, "默认" is stored and the player is told which file.
 void SkinAtStart(Skin& s);
 
-// "默认" and "简约"; false for other ids.
-bool OnSkinCommand(Skin& s, int id, int notify);
+// "默认" and "简约".
+void OnPlainLookItem(Skin& s);
+void OnSimpleLookItem(Skin& s);
 
 }  // namespace lk::ui

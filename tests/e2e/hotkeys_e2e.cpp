@@ -117,6 +117,11 @@ class HotkeyE2E : public ::testing::Test {
 
   int GameStarts() { return Count(ReadShared(bin + "\\fake_input.log"), "start "); }
   HWND Ctl(int id) { return Control(main, id); }
+  // As a pick from the list does: the selection, then its notification to the window.
+  void PickKey(int box, int index) {
+    SendMessageW(Ctl(box), CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(box, CBN_SELCHANGE), (LPARAM)Ctl(box));
+  }
 
   // Starts the game with the run button and waits for its window.
   HWND RunGame() {
@@ -254,7 +259,7 @@ TEST_F(HotkeyE2E, KeyEditorRefusesTwoEqualKeys) {
   Click(Ctl(mw::按钮5));
   ASSERT_TRUE(WaitFor([&] { return Text(Ctl(mw::按钮5)) == "保存"; }));
   EXPECT_TRUE(IsWindowVisible(Ctl(mw::组合框_R)));
-  SendMessageW(Ctl(mw::组合框_R), CB_SETCURSEL, 10, 0);  // F11, the pause key
+  PickKey(mw::组合框_R, 10);  // F11, the pause key
   Click(Ctl(mw::按钮5));
   HWND box = app.WaitMessageBox();
   ASSERT_NE(box, nullptr);
@@ -265,7 +270,7 @@ TEST_F(HotkeyE2E, KeyEditorRefusesTwoEqualKeys) {
   EXPECT_EQ(Text(Ctl(mw::按钮5)), "保存");
   EXPECT_EQ(ReadSetting("HK_RunGame"), "9");
 
-  SendMessageW(Ctl(mw::组合框_R), CB_SETCURSEL, 6, 0);  // F7
+  PickKey(mw::组合框_R, 6);  // F7
   Click(Ctl(mw::按钮5));
   EXPECT_TRUE(WaitFor([&] { return Text(Ctl(mw::按钮5)) == "设置"; }));
   EXPECT_EQ(ReadSetting("HK_RunGame"), "7");

@@ -222,7 +222,9 @@ TEST_F(MainWindowTest, ClosingStoresPositionAndSlider) {
   SetSetting("GameVersion", "11+");
   OpenMain();
   SetWindowPos(mw->hwnd, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // Moved as the player moves it: the slider reports its position.
   SendMessageW(mw->Ctl(mw::滑块条1), TBM_SETPOS, TRUE, 77);
+  SendMessageW(mw->hwnd, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)mw->Ctl(mw::滑块条1));
   CloseMain();
   EXPECT_EQ(Setting("x"), "33");
   EXPECT_EQ(Setting("y"), "44");
@@ -429,6 +431,7 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
     std::function<void(MainWindow&)> use;
     std::function<void(MainWindow*)> check;  // nullptr once closed
     bool closes = false;
+    bool showsLateHalf = false;  // only what the player is to see makes the late half early
   };
   const Case cases[] = {
       {"widening, with the keys on the game buttons",
@@ -441,7 +444,9 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
          EXPECT_TRUE(IsWindowVisible(m->Ctl(mw::按钮_暂停游戏)));
          EXPECT_EQ(GetText(m->Ctl(mw::按钮_暂停游戏)), "暂停游戏(F7)");
          EXPECT_EQ(set::Get("ADV"), "1");
-       }},
+       },
+       false,
+       true},
       {"a hotkey's action asking its guard",
        {},
        [](MainWindow& m) {
@@ -473,6 +478,7 @@ TEST_F(LateHalfTest, EachFirstUseRightAfterTheShowFindsTheHiddenHalf) {
     for (auto& [key, value] : c.stored) SetSetting(key, value);
     OpenAsShown();
     c.use(*mw);
+    if (!c.closes) EXPECT_EQ(mw->lateHalfBuilt, c.showsLateHalf) << "the state is read, not the controls";
     if (c.closes) {
       mw = nullptr;
     } else {

@@ -66,6 +66,27 @@ TEST_F(TimedTest, SwitchOnAndOff) {
   EXPECT_TRUE(prompter.messages.empty());
 }
 
+// The count lives with the timed backup: the bar only shows it, so whatever is done to the
+// bar, the backup comes after exactly the minutes' ticks.
+TEST_F(TimedTest, TheBarShowsTheCountWithoutKeepingIt) {
+  OpenWithSave();
+  SetMinutes("1");
+  Click(mw::按钮_定时备份);
+  EndCooldown();
+  size_t before = Automatic().size();
+  for (int i = 1; i < 120; ++i) {
+    Tick(kTimedBackup);
+    if (i == 60) SendMessageW(mw->Ctl(mw::进度条1), PBM_SETPOS, 119, 0);  // the bar moved by hand
+    if (i == 61) {
+      EXPECT_EQ(Position(), 61) << "the bar shows the count again";
+    }
+  }
+  EXPECT_EQ(Automatic().size(), before) << "a backup before the minute was up";
+  Tick(kTimedBackup);
+  EXPECT_EQ(Automatic().size(), before + 1);
+  EXPECT_EQ(Position(), 0);
+}
+
 TEST_F(TimedTest, TraditionalInterfaceUsesTraditionalStateCharacters) {
   OpenWithSave();
   SetTraditionalInterface(true);

@@ -115,7 +115,7 @@ TEST_F(HotkeyTest, StartWritesDefaultsSelectsTheBoxesAndRegistersInOrder) {
   }
 }
 
-TEST_F(HotkeyTest, GuardsFollowTheControlsAndTheHiddenFlag) {
+TEST_F(HotkeyTest, GuardsFollowTheGameStateNotTheControls) {
   OpenWithGameRoot();
   struct Case {
     bool master, editing, pauseEnabled, hideEnabled, hidden;
@@ -142,17 +142,27 @@ TEST_F(HotkeyTest, GuardsFollowTheControlsAndTheHiddenFlag) {
     SCOPED_TRACE(testing::Message() << "action " << (int)c.action << " master " << c.master << " edit "
                                     << c.editing << " pause " << c.pauseEnabled << " hide "
                                     << c.hideEnabled << " hidden " << c.hidden);
-    SetChecked(Button(mw::选择框1), c.master);
+    mw->game.hotkeysOn = c.master;
     mw->game.keyEditing = c.editing;
-    Enable(Button(mw::按钮_暂停游戏), c.pauseEnabled);
-    Enable(Button(mw::按钮_隐藏游戏), c.hideEnabled);
+    mw->game.pauseButtonEnabled = c.pauseEnabled;
+    mw->game.hideButtonEnabled = c.hideEnabled;
     mw->game.hidden = c.hidden;
+    // The controls say the opposite: the guard must not look at them.
+    SetChecked(Button(mw::选择框1), !c.master);
+    Enable(Button(mw::按钮_暂停游戏), !c.pauseEnabled);
+    Enable(Button(mw::按钮_隐藏游戏), !c.hideEnabled);
     EXPECT_EQ(game::HotkeyAllowed(mw->game, c.action), c.allowed);
   }
   mw->game.keyEditing = false;
-  SetChecked(Button(mw::选择框1), true);
-  EXPECT_TRUE(game::HotkeyAllowed(mw->game, HotkeyAction::RunGame));
+  mw->game.hotkeysOn = true;
   mw->game.hidden = false;
+  mw->game.pauseButtonEnabled = mw->game.hideButtonEnabled = true;
+  game::ShowGameControls(mw->game);
+  // The controls show the state again.
+  EXPECT_TRUE(IsChecked(Button(mw::选择框1)));
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_暂停游戏)));
+  EXPECT_TRUE(IsEnabled(Button(mw::按钮_隐藏游戏)));
+  EXPECT_TRUE(game::HotkeyAllowed(mw->game, HotkeyAction::RunGame));
 }
 
 TEST_F(HotkeyTest, KeyEditorSavesDistinctKeysAndRefusesEqualOnes) {
@@ -170,7 +180,7 @@ TEST_F(HotkeyTest, KeyEditorSavesDistinctKeysAndRefusesEqualOnes) {
   EXPECT_EQ(GetFocus(), Button(mw::按钮6));
 
   // Two boxes on F11: refused, nothing stored, still editing.
-  Select(mw::组合框_R, 10);
+  Pick(mw::组合框_R, 10);
   Click(mw::按钮5);
   ASSERT_EQ(prompter.messages.size(), 1u);
   EXPECT_EQ(prompter.messages[0].text, "和已有快捷键冲突。");
@@ -180,12 +190,12 @@ TEST_F(HotkeyTest, KeyEditorSavesDistinctKeysAndRefusesEqualOnes) {
   EXPECT_EQ(Setting("HK_RunGame"), "9");
   EXPECT_TRUE(game::InKeyEditMode(mw->game));
   // The run key on F1 clashes with the click key's box.
-  Select(mw::组合框_R, 0);
+  Pick(mw::组合框_R, 0);
   Click(mw::按钮5);
   EXPECT_EQ(prompter.messages.size(), 2u);
   EXPECT_EQ(Setting("HK_RunGame"), "9");
 
-  Select(mw::组合框_R, 1);
+  Pick(mw::组合框_R, 1);
   Click(mw::按钮5);
   EXPECT_EQ(prompter.messages.size(), 2u);
   EXPECT_EQ(Setting("HK_RunGame"), "2");

@@ -126,7 +126,8 @@ TEST_F(GameWindowTest, PanelSlidesInAndOutStepByStep) {
   const Way ways[] = {{kPanelSlideIn, in, "收回"}, {kPanelSlideOut, out, "游戏透明度调节"}};
   for (const Way& w : ways) {
     SCOPED_TRACE(w.caption);
-    Click(mw::按钮_游戏透明度);
+    // No pumping: the slide's 1 ms ticks are run by hand below.
+    SendMessageW(button, BM_CLICK, 0, 0);
     EXPECT_TRUE(mw->TimerRunning(w.timer));
     std::vector<int> seen;
     for (size_t i = 0; i < w.lefts.size(); ++i) {
