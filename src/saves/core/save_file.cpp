@@ -210,12 +210,12 @@ SaveFileError Decode(const Encoded& e, std::string& text) {
 }
 
 // How far a stage has written, for the stages and the parser behind it. A waiter yields
-// for a few milliseconds first (the next piece is a fraction of a millisecond away, and
-// waking a sleeping thread costs more under Wine than a piece), then sleeps.
+// for half a millisecond first (the next piece is usually nearer than that, and waking a
+// sleeping thread costs more under Wine than a piece), then sleeps.
 class Progress : public detail::TextFeed {
  public:
   std::size_t Wait(std::size_t have) override {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
     for (int i = 1;; ++i) {
       if (Ready(have)) return there_.load();
       std::this_thread::yield();

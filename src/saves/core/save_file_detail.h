@@ -33,7 +33,8 @@ bool Numeral(std::string_view token, double* out);
 
 // Runs job on a thread kept for the reader's side-by-side work (one more is started when
 // none is waiting: starting a thread costs about a millisecond under Wine, waking a kept
-// one a small part of that). False, and job not run, when no thread can be had.
+// one a small part of that; at most 32 are kept). False, and job not run, when no thread
+// can be had: the caller then does the work itself.
 bool RunBeside(std::function<void()> job);
 
 // The end of a job run beside: Set by the job last, Wait by the caller.

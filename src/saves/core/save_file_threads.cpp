@@ -21,11 +21,19 @@ class Pool {
       }
     }
     if (!w) {
+      {
+        // Enough for a few summaries at once; beyond that the work runs where it is.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (started_ >= kMaxThreads) return false;
+        ++started_;
+      }
       w = new Worker;
       try {
         std::thread([this, w] { Loop(w); }).detach();
       } catch (const std::system_error&) {
         delete w;
+        std::lock_guard<std::mutex> lock(mutex_);
+        --started_;
         return false;
       }
     }
@@ -59,8 +67,10 @@ class Pool {
     }
   }
 
+  static constexpr int kMaxThreads = 32;
   std::mutex mutex_;
   std::vector<Worker*> idle_;
+  int started_ = 0;
 };
 
 }  // namespace
