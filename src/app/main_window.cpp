@@ -54,8 +54,8 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_APP_AFTER_SHOWN:
       RunAfterShown(*mw);
       return 0;
-    case patches::WM_APP_MOD_DROPPED:
-    case patches::WM_APP_MOD_INSTALLED:
+    case WM_APP_MOD_DROPPED:
+    case WM_APP_MOD_INSTALLED:
       BuildLateHalf(*mw);
       patches::OnModMessage(mw->patches, msg);
       return 0;

@@ -8,7 +8,6 @@ namespace lk {
 bool RunStartup(MainWindow& mw);
 // The steps left for when the first window shows (WM_APP_AFTER_SHOWN, posted by RunStartup).
 void RunAfterShown(MainWindow& mw);
-inline constexpr UINT WM_APP_AFTER_SHOWN = WM_APP + 2;
 // Makes the controls outside the narrow window and runs the start-up work on them, once.
 // Runs after the first show, or before when the widened window, a command, a timer or
 // another thread needs them first.

@@ -18,13 +18,13 @@ namespace set = settings;
 
 namespace {
 
-int SliderPosition(Game& g) { return (int)SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_GETPOS, 0, 0); }
+int SliderPosition(Game& g) { return (int)SendMessageW(g.ui->Ctl(mw::kOpacitySlider), TBM_GETPOS, 0, 0); }
 
 // In design pixels, as the slide counts.
-int PanelLeft(Game& g) { return DesignRectOf(g.ui->Ctl(mw::分组框3)).left; }
+int PanelLeft(Game& g) { return DesignRectOf(g.ui->Ctl(mw::kTransparencyGroup)).left; }
 
 void MovePanelBy(Game& g, int dx) {
-  if (dx) MoveControlsBy(g.ui->hwnd, {mw::分组框3, mw::选择框3, mw::滑块条1}, dx, 0);
+  if (dx) MoveControlsBy(g.ui->hwnd, {mw::kTransparencyGroup, mw::kTransparencyCheck, mw::kOpacitySlider}, dx, 0);
 }
 
 int SlideTimer(SlideDirection d) { return d == SlideDirection::In ? kPanelSlideIn : kPanelSlideOut; }
@@ -33,7 +33,7 @@ void OnPanelButton(Game& g) {
   g.panel = StartPanelSlide(PanelLeft(g));
   Enable(g.ui->Ctl(mw::按钮_游戏透明度), false);
   // Over the controls it slides across; the box stays under its own controls.
-  for (int id : {mw::分组框3, mw::选择框3, mw::滑块条1})
+  for (int id : {mw::kTransparencyGroup, mw::kTransparencyCheck, mw::kOpacitySlider})
     SetWindowPos(g.ui->Ctl(id), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   g.ui->SetTimerInterval(SlideTimer(g.panel.direction), 1);
 }
@@ -54,7 +54,7 @@ void OnPanelStep(Game& g, int timer) {
 }
 
 void OnTransparencyBox(Game& g) {
-  bool on = IsChecked(g.ui->Ctl(mw::选择框3));
+  bool on = IsChecked(g.ui->Ctl(mw::kTransparencyCheck));
   set::Set(kGameHyalinizeKey, TransparencySetting(on));
   if (!proc::Exists(proc::kGameExe)) return;  // the poll applies it once the game runs
   // Unchecked: fully opaque, the window stays layered.
@@ -79,7 +79,7 @@ void ApplyGameTransparency(int alpha) {
 bool OnTransparencyCommand(Game& g, int id, int notify) {
   switch (id) {
     case mw::按钮_游戏透明度: OnPanelButton(g); return true;
-    case mw::选择框3:
+    case mw::kTransparencyCheck:
       if (notify == BN_CLICKED) OnTransparencyBox(g);
       return true;
   }
@@ -93,8 +93,8 @@ bool OnTransparencyTimer(Game& g, int id) {
 }
 
 void OnScroll(Game& g, HWND control) {
-  if (control != g.ui->Ctl(mw::滑块条1)) return;
-  if (IsChecked(g.ui->Ctl(mw::选择框3)) && proc::Exists(proc::kGameExe))
+  if (control != g.ui->Ctl(mw::kOpacitySlider)) return;
+  if (IsChecked(g.ui->Ctl(mw::kTransparencyCheck)) && proc::Exists(proc::kGameExe))
     ApplyGameTransparency(SliderPosition(g));
 }
 
@@ -103,12 +103,12 @@ void PlacePanelAtStart(Game& g) { MovePanelBy(g, kPanelAwayLeft - PanelLeft(g));
 void GameAlphaAtStart(Game& g) {
   std::string v = set::Get(kGameAlphaKey);
   if (!v.empty())
-    SendMessageW(g.ui->Ctl(mw::滑块条1), TBM_SETPOS, TRUE, (LPARAM)SliderPositionAtStart(v, SliderPosition(g)));
+    SendMessageW(g.ui->Ctl(mw::kOpacitySlider), TBM_SETPOS, TRUE, (LPARAM)SliderPositionAtStart(v, SliderPosition(g)));
 }
 
 void GameHyalinizeAtStart(Game& g) {
   // Checked only; the poll applies it once it sees the game.
-  if (TransparencyOnAtStart(set::Get(kGameHyalinizeKey))) SetChecked(g.ui->Ctl(mw::选择框3), true);
+  if (TransparencyOnAtStart(set::Get(kGameHyalinizeKey))) SetChecked(g.ui->Ctl(mw::kTransparencyCheck), true);
 }
 
 void StoreGameAlphaAtClose(Game& g) { set::Set(kGameAlphaKey, std::to_string(SliderPosition(g))); }

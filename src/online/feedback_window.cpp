@@ -17,8 +17,7 @@ using enum Ctl;
 
 namespace {
 
-// From the sending thread: wParam says which step, lParam carries the SendResult.
-constexpr UINT WM_APP_SEND_STATE = WM_APP + 20;
+// WM_APP_SEND_STATE from the sending thread: wParam says which step, lParam carries the SendResult.
 enum : WPARAM { kStateSending, kStateDone };
 
 const ControlRow kFeedbackControls[] = {

@@ -26,8 +26,7 @@ struct UpdateCheckJob {
 namespace {
 
 constexpr wchar_t kCheckWindowClass[] = L"LarderkeepUpdateCheck";
-// From the worker: wParam is the job's serial, lParam the step.
-constexpr UINT WM_APP_CHECK_STEP = WM_APP + 30;
+// WM_APP_CHECK_STEP from the worker: wParam is the job's serial, lParam the step.
 enum : LPARAM { kStepOffline, kStepOpenDownload, kStepChecking, kStepFetched };
 constexpr UINT_PTR kDeadlineTimer = 1;
 

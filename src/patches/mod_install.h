@@ -12,10 +12,6 @@
 
 namespace lk::patches {
 
-// Posted to the main window: a drop was taken (the drop area), an install ended (the worker).
-inline constexpr UINT WM_APP_MOD_DROPPED = WM_APP + 40;
-inline constexpr UINT WM_APP_MOD_INSTALLED = WM_APP + 41;
-
 // A path or name as GBK; false when some character has no GBK form (passed on, it would
 // name another file).
 bool ExactGbk(const std::wstring& w, std::string& out);
