@@ -12,10 +12,6 @@
 
 namespace lk::patches {
 
-// A path or name as GBK; false when some character has no GBK form (passed on, it would
-// name another file).
-bool ExactGbk(const std::wstring& w, std::string& out);
-
 // The drop area's files-dropped event. list is the dropped-list text (one path, or each
 // path followed by CR LF); refused says that an item could not be passed as GBK text and
 // counts as failed. Queues the install and shows that it is working.

@@ -40,7 +40,7 @@ bool FindModsBelow(const std::string& folder, const std::wstring& skip, int dept
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
       return true;
     std::string name;
-    if (!ExactGbk(fd.cFileName, name)) {
+    if (!ToGbk(fd.cFileName, name)) {
       // A mod under a name the settings file could not hold; other such folders do not matter.
       if (ExistsW(W(folder) + L"\\" + fd.cFileName + L"\\modinfo.lua")) ok = false;
       return true;

@@ -35,7 +35,6 @@ void BackUp(Saves& sv, bool automatic) {
     return;
   }
   if (sv.ui->TimerRunning(kBackupCooldown)) return;
-  automatic = automatic || sv.backup.automatic;
   std::string name = BackupName(NowLocal());
   if (automatic) name += kAutoSuffix;
   BackupResult result = MakeBackupFolder(sv.loc.SaveFolder(), BackupFolder(sv), name);

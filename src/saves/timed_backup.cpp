@@ -64,9 +64,7 @@ void OnTimedTick(Saves& sv) {
   SendMessageW(bar, PBM_SETPOS, pos, 0);
   if ((int)SendMessageW(bar, PBM_GETPOS, 0, 0) != (int)SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) return;
   SendMessageW(bar, PBM_SETPOS, 0, 0);
-  sv.backup.automatic = true;
   BackUp(sv, true);
-  sv.backup.automatic = false;
 }
 
 void OnMinutesChanged(Saves& sv) {
