@@ -39,8 +39,7 @@ void StopModInstalls(Patches& p);
 void SetFreeSpaceHookForTests(std::function<std::uint64_t(const std::string& folder)> hook);
 // Tests: how long rar.exe may run (0: the normal bound).
 void SetRarTimeoutForTests(DWORD ms);
-// Tests: called on the worker before each file of a mod is copied beside the mods
-// folder, with the flag that the closing program sets.
-void SetModCopyHookForTests(std::function<void(const std::string& file, const std::atomic<bool>& stopping)> hook);
+// Tests: the mods are copied by CopyFolder, whose copy hook (base/fileops.h) sees each
+// file and the closing program's stop.
 
 }  // namespace lk::patches

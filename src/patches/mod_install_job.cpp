@@ -22,7 +22,6 @@ namespace {
 // otherwise never be answered.
 constexpr DWORD kRarTimeoutMs = 5 * 60 * 1000;
 DWORD g_rarTimeoutMs = 0;
-std::function<void(const std::string&, const std::atomic<bool>&)> g_copyHook;
 
 // A mod found in an item: the folder that holds modinfo.lua and the name it goes by.
 struct FoundMod {
@@ -79,51 +78,6 @@ bool TreeSize(const std::wstring& folder, std::uint64_t& total) {
     return true;
   });
   return ok && listed;
-}
-
-// One file, piece by piece so that a closing program need not wait for a large one; its
-// times and attributes go with it.
-bool CopyFileStoppable(const std::wstring& from, const std::wstring& to, const StopSignal& stop) {
-  Handle in(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!in || !GetFileInformationByHandle(in.get(), &info)) return false;
-  {
-    Handle out(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out) return false;
-    std::vector<char> buf(1 << 20);
-    for (;;) {
-      if (stop.Requested()) return false;
-      DWORD got = 0, put = 0;
-      if (!ReadFile(in.get(), buf.data(), (DWORD)buf.size(), &got, nullptr)) return false;
-      if (got == 0) break;
-      if (!WriteFile(out.get(), buf.data(), got, &put, nullptr) || put != got) return false;
-    }
-    SetFileTime(out.get(), &info.ftCreationTime, nullptr, &info.ftLastWriteTime);
-  }
-  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  return !(info.dwFileAttributes & kKept) || SetFileAttributesW(to.c_str(), info.dwFileAttributes & kKept);
-}
-
-// source's files and folders into target (made here, must not exist); links are left out.
-bool CopyTree(const std::wstring& source, const std::wstring& target, const StopSignal& stop) {
-  if (!CreateDirectoryW(target.c_str(), nullptr)) return false;
-  bool ok = true;
-  bool listed = ForEachFound(source + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
-    if (stop.Requested()) return ok = false;
-    std::wstring from = source + L"\\" + fd.cFileName, to = target + L"\\" + fd.cFileName;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      ok = CopyTree(from, to, stop);
-      constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
-      if (ok && (fd.dwFileAttributes & kKept)) SetFileAttributesW(to.c_str(), fd.dwFileAttributes & kKept);
-      return ok;
-    }
-    if (auto hook = g_copyHook) hook(A(from), stop.requested);
-    ok = CopyFileStoppable(from, to, stop);
-    return ok;
-  });
-  return ok && listed && !stop.Requested();
 }
 
 // rar.exe into temp: it must start, end within the bound and say it succeeded.
@@ -190,9 +144,6 @@ void Undo(std::vector<Swap>& swaps, size_t keep = 0) {
 }  // namespace
 
 void SetRarTimeoutForTests(DWORD ms) { g_rarTimeoutMs = ms; }
-void SetModCopyHookForTests(std::function<void(const std::string&, const std::atomic<bool>&)> hook) {
-  g_copyHook = std::move(hook);
-}
 
 ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
   ModJobResult result;
@@ -260,7 +211,7 @@ ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
       if (!ok) break;
       std::string to = itemFolder + "\\" + m.name;
       // Two mods of one name in one item: which one is meant is not clear.
-      ok = !ExistsW(W(to)) && CopyTree(W(m.path), W(to), stop);
+      ok = !ExistsW(W(to)) && CopyFolder(m.path, to, [&stop] { return stop.Requested(); });
       staged.push_back({to, m.name});
     }
     if (!ok) {
