@@ -36,11 +36,9 @@ struct ModInstaller {
   bool showing = false;  // a result's message box is up
   std::deque<std::pair<std::string, bool>> dropped;  // taken by the drop area, not yet queued
 
-  ModInstaller() { stop.event = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-  ~ModInstaller() {
-    Stop();
-    if (stop.event) CloseHandle(stop.event);
-  }
+  Handle stopEvent{CreateEventW(nullptr, TRUE, FALSE, nullptr)};  // stop.event's owner
+  ModInstaller() { stop.event = stopEvent.get(); }
+  ~ModInstaller() { Stop(); }
   void Stop() {
     {
       std::lock_guard<std::mutex> l(lock);

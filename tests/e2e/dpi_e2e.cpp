@@ -14,6 +14,7 @@
 
 #include "base/dpi.h"
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/ids.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -81,12 +82,10 @@ bool CaptionFits(HWND c, int dpi) {
   } else {
     return true;  // text boxes and lists hold data, not captions
   }
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, UiFont(dpi));
+  WindowDc dc(nullptr);
+  SelectedObject font(dc.get(), UiFont(dpi));
   RECT need{0, 0, w - chrome, 0};
-  DrawTextW(dc, text.c_str(), (int)text.size(), &need, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DrawTextW(dc.get(), text.c_str(), (int)text.size(), &need, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
   return need.right <= w - chrome && (!wraps || need.bottom <= h);
 }
 
