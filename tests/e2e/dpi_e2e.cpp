@@ -242,8 +242,9 @@ class DpiE2E : public ::testing::Test {
           GetWindowRect(w, &r);
           LONG before = width;
           width = r.right - r.left;
-          Sleep(200);
-          return IsWindowVisible(important) && width == before;  // the eleven 10 ms steps are done
+          // The eleven 10 ms steps are done when a step's time later nothing moved.
+          return IsWindowVisible(important) && WaitTimerTick(w, 2 * 10) && GetWindowRect(w, &r) &&
+                 width == r.right - r.left && width == before;
         }));
         take("one-key setup, widened", w);
       }

@@ -145,17 +145,8 @@ class HotkeyE2E : public ::testing::Test {
     Key(vk, down);
     return WaitFor([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) == down; }, timeoutMs);
   }
-  // The program's UI thread has come back to its message loop twice, a poll period after
-  // now: its key poller, a 10 ms timer of that thread, has sampled the keys since.
-  bool Sampled() {
-    DWORD since = GetTickCount();
-    int trips = 0;
-    return WaitFor([&] {
-      DWORD_PTR r = 0;
-      if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r)) return false;
-      return GetTickCount() - since > 2 * kHotkeyPollMs && ++trips >= 2;
-    });
-  }
+  // The program's key poller, a timer of its UI thread, has sampled the keys since now.
+  bool Sampled() { return WaitTimerTick(main, 2 * kHotkeyPollMs); }
   // The keys go down (or up) and the program has seen them so.
   bool Keys(std::initializer_list<int> keys, bool down) {
     for (int vk : keys)
