@@ -28,22 +28,39 @@ LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LK_EXPECT_ACP=1252 "$WINE" build/win/lk_win_
   --gtest_filter='Settings*:Location*:MainWindow*:Restart*:TextConv*:GameControlTest.RunWrites*:GameControlTest.GameRootLonger*' </dev/null
 
 lk_loopback_servers
-# A failing test runs once more: Wine now and then fails to start a process at all (the
-# test then ends in 0.01 s with no output). A real fault fails both runs.
+# Wine now and then fails to start a process at all: the test then ends at once with no
+# output. Only such a test runs once more; any other failure fails the run.
 # The display-scaling run sets the prefix's DPI itself: it runs alone below.
-ctest --test-dir build/win --output-on-failure --timeout 900 --repeat until-pass:2 -E '^e2e\.DpiE2E\.'
+junit="$PWD/build/win/ctest-results.xml"
+rm -f "$junit"
+if ! ctest --test-dir build/win --output-on-failure --timeout 900 --output-junit "$junit" -E '^e2e\.DpiE2E\.'; then
+  again=$(/usr/bin/python3 scripts/failed_starts.py "$junit")
+  [ -n "$again" ] || { echo "ctest failed without a failed test in its report" >&2; exit 1; }
+  echo "Wine did not start these tests; they run once more: $again"
+  ctest --test-dir build/win --output-on-failure --timeout 900 -R "$again"
+fi
 
 # Display scaling: every window of the program opened at 96, 144 (150 %) and 192 (200 %)
 # DPI. The test sets LogPixels of the prefix and puts it back; it is put back here too,
 # whatever became of the run, so nothing after it runs scaled.
+dpi_log="$PWD/build/win/dpi-run.log"
 lk_dpi_run() {
-  local rc=0
-  "$WINE" build/win/lk_e2e_tests.exe --gtest_filter='DpiE2E.*' </dev/null || rc=$?
+  local rc=0 started
+  started=$(date +%s%N)
+  "$WINE" build/win/lk_e2e_tests.exe --gtest_filter='DpiE2E.*' </dev/null 2>&1 | tee "$dpi_log" || rc=$?
+  dpi_ms=$(( ($(date +%s%N) - started) / 1000000 ))
   "$WINE" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
   return $rc
 }
-# Once more on a failure, for Wine's rare failed process start (as ctest does above).
-lk_dpi_run || lk_dpi_run
+# Once more only when Wine did not start it (as for ctest above).
+if ! lk_dpi_run; then
+  if [ "$dpi_ms" -lt 300 ] && ! grep -q 'Google Test\|\[ RUN' "$dpi_log"; then
+    echo "Wine did not start the display-scaling run; it runs once more"
+    lk_dpi_run
+  else
+    exit 1
+  fi
+fi
 
 changed=$(home_changes)
 if [ -n "$changed" ]; then

@@ -13,6 +13,7 @@
 #include "base/fileops.h"
 #include "base/ids.h"
 #include "base/wintext.h"
+#include "common/capture.h"
 #include "e2e/driver.h"
 #include "game/picture.h"
 
@@ -34,34 +35,7 @@ bool Save(HWND window, const std::string& name) {
   SetForegroundWindow(window);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
   Sleep(800);  // let it finish painting (labels fade in, the status poll draws its text)
-  RECT r;
-  GetWindowRect(window, &r);
-  game::Image24 img;
-  img.width = r.right - r.left;
-  img.height = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = img.width;
-  bi.bmiHeader.biHeight = -img.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  BitBlt(dc, 0, 0, img.width, img.height, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const int stride = (img.width * 3 + 3) & ~3;
-  for (int y = 0; y < img.height; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(bits) + y * stride;
-    img.bgr.insert(img.bgr.end(), row, row + img.width * 3);
-  }
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
+  game::Image24 img = testutil::CaptureWindow(window);
   std::string png;
   std::string path = g_folder + "\\" + name + ".png";
   if (!game::EncodePng(img, png) || !WriteFileAtomic(path, png)) {

@@ -10,6 +10,7 @@
 #include "base/core/gbk.h"
 #include "base/dpi.h"
 #include "base/monitors.h"
+#include "base/handles.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/wintext.h"
@@ -70,25 +71,21 @@ bool Skin(MainWindow& mw) { Fn(mw.skin); return true; }
 // Held from the start until the single-instance check has decided and, for a copy that
 // runs, its first window shows: two copies started in the same moment then cannot both
 // see the other still without a visible window.
-HANDLE g_startLock = nullptr;
+Handle g_startLock;
 // A copy stuck on a question before its first window does not keep later ones waiting
 // for ever; they then decide by the windows alone.
 constexpr DWORD kStartLockWaitMs = 60000;
 
 bool TakeStartLock(MainWindow&) {
-  if (!g_startLock) g_startLock = CreateMutexW(nullptr, FALSE, L"Local\\Quillfen.Larderkeep.Start");
-  if (g_startLock && WaitForSingleObject(g_startLock, kStartLockWaitMs) == WAIT_TIMEOUT) {
-    CloseHandle(g_startLock);
-    g_startLock = nullptr;
-  }
+  if (!g_startLock) g_startLock.reset(CreateMutexW(nullptr, FALSE, L"Local\\Quillfen.Larderkeep.Start"));
+  if (g_startLock && WaitForSingleObject(g_startLock.get(), kStartLockWaitMs) == WAIT_TIMEOUT) g_startLock.reset();
   return true;
 }
 
 bool ReleaseStartLock(MainWindow&) {
   if (g_startLock) {
-    ReleaseMutex(g_startLock);
-    CloseHandle(g_startLock);
-    g_startLock = nullptr;
+    ReleaseMutex(g_startLock.get());
+    g_startLock.reset();
   }
   return true;
 }

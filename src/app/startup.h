@@ -8,7 +8,6 @@ namespace lk {
 bool RunStartup(MainWindow& mw);
 // The steps left for when the first window shows (WM_APP_AFTER_SHOWN, posted by RunStartup).
 void RunAfterShown(MainWindow& mw);
-inline constexpr UINT WM_APP_AFTER_SHOWN = WM_APP + 2;
 // Makes the controls outside the narrow window and paints the state into them, once.
 // Runs after the first show, or before when the player is to see them first: the widened
 // window, and the commands that widen or arrange the window.

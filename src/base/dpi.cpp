@@ -1,5 +1,6 @@
 #include "base/dpi.h"
 
+#include "base/handles.h"
 #include "base/winbuild.h"
 
 namespace lk {
@@ -16,9 +17,8 @@ Fn User32(const char* name) {
 }
 
 int ScreenDpi() {
-  HDC dc = GetDC(nullptr);
-  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
-  if (dc) ReleaseDC(nullptr, dc);
+  WindowDc dc(nullptr);
+  int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSX) : 0;
   return dpi > 0 ? dpi : kDesignDpi;
 }
 

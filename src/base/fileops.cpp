@@ -12,7 +12,6 @@ namespace lk {
 
 namespace {
 
-std::function<void(const std::string&)> g_copyHook;
 std::atomic<DWORD> g_retryBudgetMs{kRetryBudgetMs};
 std::function<DWORD(const std::wstring&)> g_writeFault;
 
@@ -54,10 +53,27 @@ bool Retrying(Op op, const std::wstring& readOnlyRefuses = L"") {
     wait = std::min<DWORD>(wait * 2, 500);
   }
 }
+CopyHook g_copyHook;
 
 // A copy, so a hook may replace itself while it runs.
-void CallCopyHook(const std::string& file) {
-  if (auto hook = g_copyHook) hook(file);
+void CallCopyHook(const std::string& file, const std::function<bool()>& stop) {
+  if (auto hook = g_copyHook) hook(file, stop);
+}
+
+DWORD CALLBACK CopyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                            HANDLE, LPVOID stop) {
+  return (*static_cast<const std::function<bool()>*>(stop))() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+}
+
+// The one file copy of CopyFolder: times and attributes go with the file; an existing
+// target file is overwritten.
+bool CopyOneFile(const std::wstring& from, const std::wstring& to, const std::function<bool()>& stop) {
+  if (stop && stop()) return false;
+  LPPROGRESS_ROUTINE progress = stop ? CopyProgress : nullptr;
+  // Retried like every other write: a scanner may hold the new file for a moment.
+  return Retrying(
+      [&] { return !Faulted(to) && CopyFileExW(from.c_str(), to.c_str(), progress, (LPVOID)&stop, nullptr, 0) != 0; },
+      to);
 }
 
 bool IsDots(const wchar_t* n) { return n[0] == L'.' && (!n[1] || (n[1] == L'.' && !n[2])); }
@@ -297,15 +313,23 @@ bool IsSameOrInside(const std::wstring& child, const std::wstring& parent) {
   return c.size() == p.size() || c[p.size()] == L'\\' || p.back() == L'\\';
 }
 
-void SetCopyHookForTests(std::function<void(const std::string&)> hook) { g_copyHook = std::move(hook); }
+void SetCopyHookForTests(CopyHook hook) { g_copyHook = std::move(hook); }
+void SetCopyHookForTests(std::function<void(const std::string&)> hook) {
+  if (!hook) return SetCopyHookForTests(nullptr);
+  SetCopyHookForTests([hook = std::move(hook)](const std::string& file, const std::function<bool()>&) { hook(file); });
+}
 
-bool CopyFolder(const std::string& source, const std::string& target) {
+bool CopyFolder(const std::string& source, const std::string& target) { return CopyFolder(source, target, {}); }
+
+bool CopyFolder(const std::string& source, const std::string& target, const std::function<bool()>& stop) {
   std::wstring src = W(source), dst = W(target);
   if (src.empty() || dst.empty()) return false;
+  const std::function<bool()> never = [] { return false; };
+  const std::function<bool()>& stopping = stop ? stop : never;
   if (!IsDirW(src)) {
     if (GetFileAttributesW(src.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-    CallCopyHook(source);
-    return CopyFileRetrying(src, dst, false);
+    CallCopyHook(source, stopping);
+    return CopyOneFile(src, dst, stop);
   }
   // A target inside the source would be copied into itself without end.
   if (IsSameOrInside(dst, src)) return false;
@@ -326,6 +350,7 @@ bool CopyFolder(const std::string& source, const std::string& target) {
     std::wstring rel = folders[i].rel;
     bool ok = true;
     bool listed = ForEachFound(src + rel + L"*", [&](const WIN32_FIND_DATAW& fd) {
+      if (stop && stop()) return ok = false;
       if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         folders[i].files.push_back(fd.cFileName);
         return true;
@@ -346,8 +371,8 @@ bool CopyFolder(const std::string& source, const std::string& target) {
   for (const Folder& folder : folders) {
     for (const std::wstring& name : folder.files) {
       std::wstring from = src + folder.rel + name;
-      if (g_copyHook) CallCopyHook(A(from));
-      if (!CopyFileRetrying(from, dst + folder.rel + name, false)) return false;
+      if (g_copyHook) CallCopyHook(A(from), stopping);
+      if (!CopyOneFile(from, dst + folder.rel + name, stop)) return false;
     }
   }
   // Folders keep their attributes as files do (a hidden folder stays hidden). Set last:
@@ -359,7 +384,7 @@ bool CopyFolder(const std::string& source, const std::string& target) {
     if (!SetFileAttributesW((dst + folder.rel).c_str(), folder.attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE)))
       return false;
   }
-  return true;
+  return !(stop && stop());
 }
 
 }  // namespace lk

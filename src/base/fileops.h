@@ -2,6 +2,7 @@
 // File and folder operations on GBK paths (W functions underneath).
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,12 @@ bool ForEachEntry(const std::wstring& dir, const std::function<bool(std::wstring
 // when missing; an existing target is reused and its files overwritten). A source that
 // is a file is copied as a file. Links to folders are not followed. False when anything
 // could not be read, created or copied, when the source is missing, or when target lies
-// inside source.
+// inside source. Files keep their times and attributes, folders their hidden, system,
+// read-only and not-indexed marks.
 bool CopyFolder(const std::string& source, const std::string& target);
+// The same, stoppable: stop is asked before every file and while a large one is copied
+// (where the system reports progress); once it answers true the copy ends, false.
+bool CopyFolder(const std::string& source, const std::string& target, const std::function<bool()>& stop);
 
 // Full path of p, without trailing backslash (a drive root keeps its own).
 std::wstring FullPathW(const std::wstring& p);
@@ -79,7 +84,11 @@ DWORD RetryBudgetMs();
 // a protected folder or a held file would (nullptr removes the fault).
 void SetWriteFaultForTests(std::function<DWORD(const std::wstring& path)> fault);
 
-// Tests: called with each source file right before it is copied.
+// Tests: called with each source file right before CopyFolder copies it, and with what
+// that copy's stop answers (never stopping for a copy without one).
+using CopyHook = std::function<void(const std::string& sourceFile, const std::function<bool()>& stopping)>;
+void SetCopyHookForTests(CopyHook hook);
 void SetCopyHookForTests(std::function<void(const std::string& sourceFile)> hook);
+inline void SetCopyHookForTests(std::nullptr_t) { SetCopyHookForTests(CopyHook()); }
 
 }  // namespace lk

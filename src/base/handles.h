@@ -43,6 +43,7 @@ struct CloseHandleFn { void operator()(HANDLE h) const { CloseHandle(h); } };
 struct FindCloseFn { void operator()(HANDLE h) const { FindClose(h); } };
 struct RegCloseFn { void operator()(HKEY k) const { RegCloseKey(k); } };
 struct DeleteObjectFn { void operator()(HGDIOBJ o) const { DeleteObject(o); } };
+struct DeleteDcFn { void operator()(HDC dc) const { DeleteDC(dc); } };
 
 // Process, thread, file and snapshot handles (INVALID_HANDLE_VALUE and null both mean none).
 class Handle : public UniqueOf<HANDLE, CloseHandleFn> {
@@ -57,5 +58,45 @@ class FindHandle : public UniqueOf<HANDLE, FindCloseFn> {
 };
 using RegKey = UniqueOf<HKEY, RegCloseFn>;
 using GdiObject = UniqueOf<HGDIOBJ, DeleteObjectFn>;
+using Brush = UniqueOf<HBRUSH, DeleteObjectFn>;
+
+// A window's device context (the screen's for a null window), released at the end.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A memory device context compatible with dc, deleted at the end.
+class MemoryDc : public UniqueOf<HDC, DeleteDcFn> {
+ public:
+  explicit MemoryDc(HDC compatibleWith) : UniqueOf(CreateCompatibleDC(compatibleWith)) {}
+};
+
+// Selects obj into dc and puts the object it replaced back at the end: declare it after
+// the DC and the object, so it ends first.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ obj) : dc_(dc), old_(dc && obj ? SelectObject(dc, obj) : nullptr) {}
+  ~SelectedObject() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
 
 }  // namespace lk

@@ -78,6 +78,51 @@ enum : int {
   按钮_AdvMODE2,  // "╲ A D V ╱": the vertical arrangement's widening button
   kLast
 };
+
+// Plain-meaning names for the numbered controls above. The numbered names stay the
+// primary ones: players' reports use them.
+inline constexpr int kBackupGroup = 分组框1;
+inline constexpr int kIntervalLabel = 透明标签1;
+inline constexpr int kIntervalBox = 编辑框1;
+inline constexpr int kTimedProgress = 进度条1;
+inline constexpr int kBackupList = 列表框1;
+inline constexpr int kSaveStatusCaption = 标签2;
+inline constexpr int kSaveStatus = 标签1;
+inline constexpr int kResetPathButton = 按钮1;
+inline constexpr int kBackupHelpButton = 按钮4;
+inline constexpr int kModGroup = 分组框7;
+inline constexpr int kModDropArea = 标签8;
+inline constexpr int kRuleLine = 标签10;
+inline constexpr int kFocusSink = 按钮6;
+inline constexpr int kGameGroup = 分组框2;
+inline constexpr int kHotkeysCheck = 选择框1;
+inline constexpr int kRunKeyLabel = 标签3;
+inline constexpr int kPauseKeyLabel = 标签5;
+inline constexpr int kShotKeyLabel = 标签9;
+inline constexpr int kKillKeyLabel = 标签4;
+inline constexpr int kHideKeyLabel = 标签6;
+inline constexpr int kKeyEditButton = 按钮5;
+inline constexpr int kOneKeySaveGroup = 分组框5;
+inline constexpr int kOneKeySeparator = 分隔条1;
+inline constexpr int kSlot1Button = 按钮3;
+inline constexpr int kSlot2Button = 按钮7;
+inline constexpr int kSlot3Button = 按钮9;
+inline constexpr int kSlot4Button = 按钮8;
+inline constexpr int kAdventureCheck = 选择框4;
+inline constexpr int kSlotNotice = 标签13;
+inline constexpr int kCharacterTutorialButton = 按钮10;
+inline constexpr int kReviveTutorialButton = 按钮11;
+inline constexpr int kClickerGroup = 分组框4;
+inline constexpr int kClickerKeyLabel = 透明标签4;
+inline constexpr int kClickerCheck = 选择框2;
+inline constexpr int kKeepSaveGroup = 分组框6;
+inline constexpr int kShotFolderButton = 按钮12;
+inline constexpr int kFeedbackButton = 按钮2;
+inline constexpr int kTransparencyGroup = 分组框3;
+inline constexpr int kTransparencyCheck = 选择框3;
+inline constexpr int kOpacitySlider = 滑块条1;
+inline constexpr int kHookLineBox = 编辑框2;
+inline constexpr int kAnchorLineBox = 编辑框3;
 }  // namespace mw
 
 // Main window menu commands, named after their captions.
@@ -109,6 +154,16 @@ enum : int {
   选择框1,         // "破解补丁为SKIDROW"
   按钮1,           // "确认"
 };
+inline constexpr int kEditionGroup = 分组框1;
+inline constexpr int kEditionLabel = 透明标签1;
+inline constexpr int kBeta11Radio = 单选框1;
+inline constexpr int kBeta10Radio = 单选框2;
+inline constexpr int kCopyGroup = 分组框2;
+inline constexpr int kUnofficialRadio = 单选框4;
+inline constexpr int kSteamRadio = 单选框5;
+inline constexpr int kSaveParentBox = 编辑框1;
+inline constexpr int kSkidrowCheck = 选择框1;
+inline constexpr int kConfirmButton = 按钮1;
 }  // namespace pd
 
 // Backup limit dialog controls.
@@ -119,6 +174,10 @@ enum : int {
   按钮1,         // "确认"
   按钮2,         // "取消"
 };
+inline constexpr int kPromptLabel = 标签1;
+inline constexpr int kLimitBox = 编辑框1;
+inline constexpr int kConfirmButton = 按钮1;
+inline constexpr int kCancelButton = 按钮2;
 }  // namespace ld
 
 // Game data editor window controls and menu items.
@@ -155,12 +214,17 @@ enum : int {
 // Feedback window controls.
 namespace fw {
 enum : int {
-  分组框1 = 3201,  // "您遇到的问题是.." / "您的建议是.."
+  分组框1 = 3301,  // "您遇到的问题是.." / "您的建议是.."
   编辑框1,         // the message
   透明标签1,       // "(可选)您的联系方式:"
   编辑框2,         // contact, or the hint
   按钮1,           // "送信"
 };
+inline constexpr int kMessageGroup = 分组框1;
+inline constexpr int kMessageBox = 编辑框1;
+inline constexpr int kContactLabel = 透明标签1;
+inline constexpr int kContactBox = 编辑框2;
+inline constexpr int kSendButton = 按钮1;
 }  // namespace fw
 
 // Main window timers, named after their work.
@@ -194,6 +258,11 @@ inline constexpr unsigned kHotkeyPollMs = 10;         // hotkey poller, a thread
 inline constexpr unsigned kNoticeFadePeriodMs = 10;   // click notice fade
 inline constexpr unsigned kNoticePlacePeriodMs = 1;   // click notice placement
 
+// Private window messages, WM_APP (0x8000) + n, written out so this header needs no
+// <windows.h>; base/uitask.h checks the base.
+inline constexpr unsigned WM_APP_AFTER_SHOWN = 0x8000 + 2;     // main window: start-up steps after the first show
+inline constexpr unsigned WM_APP_POSTED_TASK = 0x8000 + 3;     // main window: run and free a queued function
+
 // One-key save setup window controls.
 namespace ok {
 enum : int {
@@ -206,6 +275,13 @@ enum : int {
   按钮2,           // "*重要说明*"
   按钮1,           // "确认嵌入"
 };
+inline constexpr int kFrame = 分组框1;
+inline constexpr int kKeyLabel = 透明标签1;
+inline constexpr int kVersionLabel = 透明标签2;
+inline constexpr int kVersion12Radio = 单选框1;
+inline constexpr int kVersion11Radio = 单选框2;
+inline constexpr int kNotesButton = 按钮2;
+inline constexpr int kConfirmButton = 按钮1;
 }  // namespace ok
 
 // Tutorial window controls and timer.
@@ -219,6 +295,10 @@ enum : int {
   按钮_退出,       // "退出"
   时钟1 = 1,       // the page-change fade
 };
+inline constexpr int kPicture = 动画框1;
+inline constexpr int kPageText = 标签1;
+inline constexpr int kPageNumber = 标签2;
+inline constexpr int kFadeTimer = 时钟1;
 }  // namespace tw
 
 // Changelog window controls.
@@ -229,6 +309,10 @@ enum : int {
   编辑框1,         // the version history
   按钮1,           // "确认"
 };
+inline constexpr int kTitleLabel = 标签1;
+inline constexpr int kProductLabel = 标签2;
+inline constexpr int kHistoryBox = 编辑框1;
+inline constexpr int kConfirmButton = 按钮1;
 }  // namespace cl
 
 // Window classes, so the driver can tell our windows apart.

@@ -6,9 +6,11 @@
 
 #include <functional>
 
+#include "base/ids.h"
+
 namespace lk {
 
-inline constexpr UINT WM_APP_POSTED_TASK = WM_APP + 3;
+static_assert(WM_APP == 0x8000, "base/ids.h numbers the private messages from 0x8000");
 
 // The window whose thread is the UI thread; its window procedure hands
 // WM_APP_POSTED_TASK to HandlePostedTask. nullptr once that window is gone: from then on

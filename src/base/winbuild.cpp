@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/dpi.h"
+#include "base/handles.h"
 #include "base/wintext.h"
 
 namespace lk {
@@ -17,9 +18,8 @@ static bool HasFace(const wchar_t* face) {
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
   bool found = false;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesExW(dc, &lf, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, dc);
+  WindowDc dc(nullptr);
+  EnumFontFamiliesExW(dc.get(), &lf, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -28,13 +28,10 @@ static constexpr wchar_t kCharacters[] = L"存档备份读取删除游戏截图"
 
 static SIZE TextSize(const LOGFONTW& lf, const wchar_t* text) {
   SIZE size{};
-  HFONT font = CreateFontIndirectW(&lf);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
+  GdiObject font(CreateFontIndirectW(&lf));
+  WindowDc dc(nullptr);
+  SelectedObject selected(dc.get(), font.get());
+  GetTextExtentPoint32W(dc.get(), text, lstrlenW(text), &size);
   return size;
 }
 

@@ -235,18 +235,15 @@ COLORREF TabFaceColor(HWND tab) {
   RECT r;
   GetClientRect(tab, &r);
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  HDC screen = GetDC(tab);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, r.right, r.bottom);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  FillRect(mem, &r, GetSysColorBrush(COLOR_BTNFACE));
-  SendMessageW(tab, WM_PRINTCLIENT, (WPARAM)mem, PRF_CLIENT | PRF_ERASEBKGND);
-  COLORREF c = GetPixel(mem, r.right / 2, r.bottom - 10);
+  WindowDc screen(tab);
+  MemoryDc mem(screen.get());
+  GdiObject bmp(CreateCompatibleBitmap(screen.get(), r.right, r.bottom));
+  if (!mem || !bmp) return face;
+  SelectedObject selected(mem.get(), bmp.get());
+  FillRect(mem.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+  SendMessageW(tab, WM_PRINTCLIENT, (WPARAM)mem.get(), PRF_CLIENT | PRF_ERASEBKGND);
+  COLORREF c = GetPixel(mem.get(), r.right / 2, r.bottom - 10);
   if (c != CLR_INVALID) face = c;
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(tab, screen);
   return face;
 }
 
@@ -257,7 +254,7 @@ void OnCreated(State& st, HWND w) {
   std::vector<ControlRow> table = ControlTable();
   BuildControls(w, table.data(), table.size());
   SetWindowPos(st.tab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  st.tabBrush = CreateSolidBrush(TabFaceColor(st.tab));
+  st.tabBrush.reset(CreateSolidBrush(TabFaceColor(st.tab)));
 
   st.files = FilesFor(st.owner->game->gameRoot);
   switch (EnsureBackup(st.files)) {
@@ -321,7 +318,7 @@ LRESULT CtlColorStatic(State& st, HWND w, HDC dc, HWND ctl) {
   GetWindowRect(st.tab, &tab);
   MapWindowPoints(nullptr, w, (POINT*)&tab, 2);
   // Labels on the tab page take its face; the others the window's.
-  if (st.tabBrush && r.top >= tab.top && r.bottom <= tab.bottom) return (LRESULT)st.tabBrush;
+  if (st.tabBrush && r.top >= tab.top && r.bottom <= tab.bottom) return (LRESULT)st.tabBrush.get();
   return brush;
 }
 
@@ -347,7 +344,7 @@ LRESULT EditorMessage(State& st, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (st.owner->window == w) st.owner->window = nullptr;
       return 0;
     case WM_NCDESTROY:
-      if (st.tabBrush) DeleteObject(st.tabBrush);
+      st.tabBrush.reset();
       return 0;
   }
   return OwnedWindowDefault(w, msg, wp, lp, Closing::kDestroy);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "base/handles.h"
 #include "base/ids.h"
 #include "editor/core/catalogue.h"
 #include "editor/core/editor_page.h"
@@ -25,7 +26,7 @@ struct State {
   std::map<int, std::string> loaded;  // by box id: what a load last put in the box
   bool skipConfirm = false;  // set by restore page defaults for its own write
   HWND tab = nullptr;
-  HBRUSH tabBrush = nullptr;  // the tab page's face, behind the labels drawn on it
+  Brush tabBrush;  // the tab page's face, behind the labels drawn on it
 };
 
 // ---- Control ids ----

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kShutterSoundResource = 102;  // RCDATA, see resources.rc
 
-struct ScreenDc {
-  HDC dc = GetDC(nullptr);
-  ~ScreenDc() {
-    if (dc) ReleaseDC(nullptr, dc);
-  }
-};
-
 // libpng's errors come back through its jump buffer, without a word on stderr.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
@@ -65,8 +58,8 @@ bool CaptureClientArea(HWND window, Image24& out) {
   const int w = client.right - client.left, h = client.bottom - client.top;
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  ScreenDc screen;
-  if (!screen.dc) return false;
+  WindowDc screen(nullptr);
+  if (!screen) return false;
   // The screen's device context spans every monitor, in virtual-screen coordinates: a
   // game on a monitor left of or above the primary one lies at negative positions.
   const ScreenRect vs = VirtualScreen();
@@ -82,20 +75,20 @@ bool CaptureClientArea(HWND window, Image24& out) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  GdiObject dib(CreateDIBSection(screen.dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  GdiObject dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib || !bits) return false;
-  HDC mem = CreateCompatibleDC(screen.dc);
-  if (!mem) return false;
-  HGDIOBJ old = SelectObject(mem, dib.get());
-  // What lies off the screen stays black. A plain copy, without CAPTUREBLT, leaves the
-  // layered windows (the click notice) out of the picture.
-  PatBlt(mem, 0, 0, w, h, BLACKNESS);
-  bool ok = plan.copyWidth <= 0 ||
-            BitBlt(mem, plan.dstX, plan.dstY, plan.copyWidth, plan.copyHeight, screen.dc, plan.srcX,
-                   plan.srcY, SRCCOPY);
-  GdiFlush();
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  bool ok = false;
+  {
+    MemoryDc mem(screen.get());
+    if (!mem) return false;
+    SelectedObject selected(mem.get(), dib.get());
+    // What lies off the screen stays black. A plain copy, without CAPTUREBLT, leaves the
+    // layered windows (the click notice) out of the picture.
+    PatBlt(mem.get(), 0, 0, w, h, BLACKNESS);
+    ok = plan.copyWidth <= 0 || BitBlt(mem.get(), plan.dstX, plan.dstY, plan.copyWidth, plan.copyHeight,
+                                       screen.get(), plan.srcX, plan.srcY, SRCCOPY);
+    GdiFlush();
+  }
   if (!ok) return false;
 
   Image24 img;

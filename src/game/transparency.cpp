@@ -19,10 +19,10 @@ namespace set = settings;
 namespace {
 
 // In design pixels, as the slide counts.
-int PanelLeft(Game& g) { return DesignRectOf(g.ui->Ctl(mw::分组框3)).left; }
+int PanelLeft(Game& g) { return DesignRectOf(g.ui->Ctl(mw::kTransparencyGroup)).left; }
 
 void MovePanelBy(Game& g, int dx) {
-  if (dx) MoveControlsBy(g.ui->hwnd, {mw::分组框3, mw::选择框3, mw::滑块条1}, dx, 0);
+  if (dx) MoveControlsBy(g.ui->hwnd, {mw::kTransparencyGroup, mw::kTransparencyCheck, mw::kOpacitySlider}, dx, 0);
 }
 
 int SlideTimer(SlideDirection d) { return d == SlideDirection::In ? kPanelSlideIn : kPanelSlideOut; }
@@ -33,7 +33,7 @@ void OnPanelClick(Game& g) {
   g.panel = StartPanelSlide(PanelLeft(g));
   Enable(g.ui->Ctl(mw::按钮_游戏透明度), false);
   // Over the controls it slides across; the box stays under its own controls.
-  for (int id : {mw::分组框3, mw::选择框3, mw::滑块条1})
+  for (int id : {mw::kTransparencyGroup, mw::kTransparencyCheck, mw::kOpacitySlider})
     SetWindowPos(g.ui->Ctl(id), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   g.ui->SetTimerInterval(SlideTimer(g.panel.direction), 1);
 }
@@ -54,7 +54,7 @@ void OnPanelTick(Game& g, int timer) {
 }
 
 void OnTransparencyClick(Game& g) {
-  bool on = g.transparencyOn = IsChecked(g.ui->Ctl(mw::选择框3));
+  bool on = g.transparencyOn = IsChecked(g.ui->Ctl(mw::kTransparencyCheck));
   set::Set(kGameHyalinizeKey, TransparencySetting(on));
   if (!proc::Exists(proc::kGameExe)) return;  // the poll applies it once the game runs
   // Unchecked: the game window gets its own style back, opaque.
@@ -105,14 +105,14 @@ void RestoreGameStyle(Game& g) {
 }
 
 void OnScroll(Game& g, HWND control) {
-  if (!control || control != g.ui->Ctl(mw::滑块条1)) return;
+  if (!control || control != g.ui->Ctl(mw::kOpacitySlider)) return;
   g.gameAlpha = (int)SendMessageW(control, TBM_GETPOS, 0, 0);
   if (g.transparencyOn && proc::Exists(proc::kGameExe)) ApplyGameTransparency(g, g.gameAlpha);
 }
 
 void ShowTransparencyControls(Game& g) {
-  SetChecked(g.ui->Ctl(mw::选择框3), g.transparencyOn);
-  if (HWND slider = g.ui->Ctl(mw::滑块条1)) SendMessageW(slider, TBM_SETPOS, TRUE, (LPARAM)g.gameAlpha);
+  SetChecked(g.ui->Ctl(mw::kTransparencyCheck), g.transparencyOn);
+  if (HWND slider = g.ui->Ctl(mw::kOpacitySlider)) SendMessageW(slider, TBM_SETPOS, TRUE, (LPARAM)g.gameAlpha);
 }
 
 void PlacePanelAtStart(Game& g) { MovePanelBy(g, kPanelAwayLeft - PanelLeft(g)); }

@@ -55,7 +55,7 @@ class DropArea final : public ComObject<IDropTarget> {
         std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
         path.resize(DragQueryFileW(drop, i, path.data(), (UINT)path.size()));
         std::string gbk;
-        if (!ExactGbk(path, gbk)) {
+        if (path.empty() || !ToGbk(path, gbk)) {
           refused = true;  // passed on as GBK it would name another file
           gbk.clear();
         }

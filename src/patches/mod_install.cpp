@@ -130,15 +130,6 @@ void StartNextJob(Patches& p) {
 
 }  // namespace
 
-bool ExactGbk(const std::wstring& w, std::string& out) {
-  BOOL lost = FALSE;
-  int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, w.data(), (int)w.size(), nullptr, 0, nullptr, &lost);
-  if (n <= 0 || lost) return false;
-  out.assign(n, '\0');
-  WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, w.data(), (int)w.size(), out.data(), n, nullptr, &lost);
-  return !lost;
-}
-
 void DropFiles(Patches& p, const std::string& list, bool refused) {
   if (p.game->gameRoot.empty()) {
     // The items are not installed: the player drops them again once the root is known.

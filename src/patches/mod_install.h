@@ -12,10 +12,6 @@
 
 namespace lk::patches {
 
-// A path or name as GBK; false when some character has no GBK form (passed on, it would
-// name another file).
-bool ExactGbk(const std::wstring& w, std::string& out);
-
 // The drop area's files-dropped event. list is the dropped-list text (one path, or each
 // path followed by CR LF); refused says that an item could not be passed as GBK text and
 // counts as failed. Queues the install and shows that it is working.
@@ -41,8 +37,7 @@ void StopModInstalls(Patches& p);
 void SetFreeSpaceHookForTests(std::function<std::uint64_t(const std::string& folder)> hook);
 // Tests: how long rar.exe may run (0: the normal bound).
 void SetRarTimeoutForTests(DWORD ms);
-// Tests: called on the worker before each file of a mod is copied beside the mods
-// folder, with the flag that the closing program sets.
-void SetModCopyHookForTests(std::function<void(const std::string& file, const std::atomic<bool>& stopping)> hook);
+// Tests: the mods are copied by CopyFolder, whose copy hook (base/fileops.h) sees each
+// file and the closing program's stop.
 
 }  // namespace lk::patches

@@ -23,7 +23,6 @@ namespace {
 // otherwise never be answered.
 constexpr DWORD kRarTimeoutMs = 5 * 60 * 1000;
 DWORD g_rarTimeoutMs = 0;
-std::function<void(const std::string&, const std::atomic<bool>&)> g_copyHook;
 
 // A mod found in an item: the folder that holds modinfo.lua and the name it goes by.
 struct FoundMod {
@@ -41,7 +40,7 @@ bool FindModsBelow(const std::string& folder, const std::wstring& skip, int dept
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
       return true;
     std::string name;
-    if (!ExactGbk(fd.cFileName, name)) {
+    if (!ToGbk(fd.cFileName, name)) {
       // A mod under a name the settings file could not hold; other such folders do not matter.
       if (ExistsW(W(folder) + L"\\" + fd.cFileName + L"\\modinfo.lua")) ok = false;
       return true;
@@ -82,78 +81,28 @@ bool TreeSize(const std::wstring& folder, std::uint64_t& total) {
   return ok && listed;
 }
 
-// One file, piece by piece so that a closing program need not wait for a large one; its
-// times and attributes go with it.
-bool CopyFileStoppable(const std::wstring& from, const std::wstring& to, const StopSignal& stop) {
-  Handle in(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!in || !GetFileInformationByHandle(in.get(), &info)) return false;
-  {
-    Handle out(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out) return false;
-    std::vector<char> buf(1 << 20);
-    for (;;) {
-      if (stop.Requested()) return false;
-      DWORD got = 0, put = 0;
-      if (!ReadFile(in.get(), buf.data(), (DWORD)buf.size(), &got, nullptr)) return false;
-      if (got == 0) break;
-      if (!WriteFile(out.get(), buf.data(), got, &put, nullptr) || put != got) return false;
-    }
-    SetFileTime(out.get(), &info.ftCreationTime, nullptr, &info.ftLastWriteTime);
-  }
-  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  return !(info.dwFileAttributes & kKept) || SetFileAttributesW(to.c_str(), info.dwFileAttributes & kKept);
-}
-
-// source's files and folders into target (made here, must not exist); links are left out.
-bool CopyTree(const std::wstring& source, const std::wstring& target, const StopSignal& stop) {
-  if (!CreateDirectoryW(target.c_str(), nullptr)) return false;
-  bool ok = true;
-  bool listed = ForEachFound(source + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
-    if (stop.Requested()) return ok = false;
-    std::wstring from = source + L"\\" + fd.cFileName, to = target + L"\\" + fd.cFileName;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      ok = CopyTree(from, to, stop);
-      constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
-      if (ok && (fd.dwFileAttributes & kKept)) SetFileAttributesW(to.c_str(), fd.dwFileAttributes & kKept);
-      return ok;
-    }
-    if (auto hook = g_copyHook) hook(A(from), stop.requested);
-    ok = CopyFileStoppable(from, to, stop);
-    return ok;
-  });
-  return ok && listed && !stop.Requested();
-}
-
 // source's files and folders over target (which exists): those of the same name are
-// replaced, a file by a folder and a folder by a file too; the others in target stay.
-bool MergeTree(const std::wstring& source, const std::wstring& target, const StopSignal& stop) {
+// replaced, a file by a folder and a folder by a file too, read-only ones as well; the
+// others in target stay.
+bool MergeTree(const std::wstring& source, const std::wstring& target, const std::function<bool()>& stop) {
   bool ok = true;
   bool listed = ForEachFound(source + L"\\*", [&](const WIN32_FIND_DATAW& fd) {
-    if (stop.Requested()) return ok = false;
+    if (stop()) return ok = false;
     std::wstring from = source + L"\\" + fd.cFileName, to = target + L"\\" + fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    const bool isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     DWORD there = GetFileAttributesW(to.c_str());
-    bool dirThere = there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY);
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (there != INVALID_FILE_ATTRIBUTES && !dirThere) {
-        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileW(to.c_str())) return ok = false;
-        dirThere = false;
-      }
-      return ok = dirThere ? MergeTree(from, to, stop) : CopyTree(from, to, stop);
-    }
-    if (dirThere && !RemoveTree(A(to))) return ok = false;
+    const bool dirThere = there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY);
     if (there != INVALID_FILE_ATTRIBUTES && !dirThere) {
       SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only file is replaced too
-      if (!DeleteFileW(to.c_str())) return ok = false;
+      if (isDir && !RemoveFile(A(to))) return ok = false;
+    } else if (dirThere && !isDir && !RemoveTree(A(to))) {
+      return ok = false;
     }
-    if (auto hook = g_copyHook) hook(A(from), stop.requested);
-    return ok = CopyFileStoppable(from, to, stop);
+    if (isDir && dirThere) return ok = MergeTree(from, to, stop);
+    return ok = CopyFolder(A(from), A(to), stop);
   });
-  return ok && listed && !stop.Requested();
+  return ok && listed && !stop();
 }
 
 // The installed folder of a mod, when it is a real folder (not a link, not a file).
@@ -165,8 +114,9 @@ bool InstalledFolder(const std::string& path) {
 // The mod's new folder at to: the installed one, with what the player added to it (a
 // userconf.txt), and the item's files over it. Swapped in whole afterwards.
 bool StageMod(const std::string& installed, const std::string& from, const std::string& to, const StopSignal& stop) {
-  if (!InstalledFolder(installed)) return CopyTree(W(from), W(to), stop);
-  return CopyTree(W(installed), W(to), stop) && MergeTree(W(from), W(to), stop);
+  const std::function<bool()> stopping = [&stop] { return stop.Requested(); };
+  if (!InstalledFolder(installed)) return CopyFolder(from, to, stopping);
+  return CopyFolder(installed, to, stopping) && MergeTree(W(from), W(to), stopping);
 }
 
 // rar.exe into temp: it must start, end within the bound and say it succeeded.
@@ -233,9 +183,6 @@ void Undo(std::vector<Swap>& swaps, size_t keep = 0) {
 }  // namespace
 
 void SetRarTimeoutForTests(DWORD ms) { g_rarTimeoutMs = ms; }
-void SetModCopyHookForTests(std::function<void(const std::string&, const std::atomic<bool>&)> hook) {
-  g_copyHook = std::move(hook);
-}
 
 ModJobResult RunModJob(const ModJob& job, const StopSignal& stop) {
   ModJobResult result;

@@ -48,7 +48,6 @@ void BackUp(Saves& sv, bool automatic) {
       return;
     }
   }
-  automatic = automatic || sv.backup.automatic;
   std::string name = BackupName(NowLocal());
   if (automatic) name += kAutoSuffix;
   BackupResult result = MakeBackupFolder(sv.loc.SaveFolder(), BackupFolder(sv), name);

@@ -44,7 +44,6 @@ struct BackupState {
   // The backups listed, one entry each, in the list box's order; the list box shows them.
   std::vector<std::string> entries;
   bool listFilled = false;
-  bool automatic = false;
   bool protect = false;      // "读取/删除保护": restore and delete ask for a second click
   bool timedOn = false;      // the timed backup counts ("定时备份:开")
   int timedTicks = 0;        // 500 ms ticks counted toward the next one; 进度条1 shows them

@@ -71,9 +71,7 @@ void OnTimedTick(Saves& sv) {
   if (b.timedTicks != b.timedTicksDue) return;
   b.timedTicks = 0;
   SendMessageW(bar, PBM_SETPOS, 0, 0);
-  sv.backup.automatic = true;
   BackUp(sv, true);
-  sv.backup.automatic = false;
 }
 
 void OnMinutesChanged(Saves& sv) {

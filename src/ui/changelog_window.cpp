@@ -5,6 +5,7 @@
 #include "base/core/textconv.h"
 #include "base/dialogs.h"
 #include "base/dpi.h"
+#include "base/handles.h"
 #include "base/ids.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -33,7 +34,7 @@ constexpr size_t kChangelogControlCount = sizeof kChangelogControls / sizeof kCh
 // width the font gives a blank. The side bars overlap by half a cell to join up.
 void PaintFrame(HWND window, HDC dc) {
   const int dpi = DpiOf(window);
-  HGDIOBJ old = SelectObject(dc, UiFont(dpi));
+  SelectedObject font(dc, UiFont(dpi));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   SIZE cell{};
@@ -55,7 +56,6 @@ void PaintFrame(HWND window, HDC dc) {
     TextOutW(dc, left, bottom, L"\u2514", 1);
     TextOutW(dc, right, bottom, L"\u2518", 1);
   }
-  SelectObject(dc, old);
 }
 
 // The labels on the frame's top line are as wide as their texts, so they hide the line
@@ -65,13 +65,13 @@ void FitLabel(HWND window, int id, bool fromRight) {
   RECT r;
   GetWindowRect(label, &r);
   MapWindowPoints(nullptr, window, (POINT*)&r, 2);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, UiFontOf(window));
   std::wstring text = W(GetText(label));
   SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  {
+    WindowDc dc(label);
+    SelectedObject font(dc.get(), UiFontOf(window));
+    GetTextExtentPoint32W(dc.get(), text.c_str(), (int)text.size(), &size);
+  }
   int w = size.cx + Px(window, 6);
   SetWindowPos(label, nullptr, fromRight ? r.right - w : r.left, r.top, w, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);

@@ -27,16 +27,16 @@ constexpr UINT kFadePeriodMs = 10;
 
 // The game-control group: the box, the controls always shown with it, and the key-edit
 // labels and boxes shown only while keys are edited.
-constexpr int kGameGroupShown[] = {mw::分组框2, mw::选择框1, mw::按钮_重启游戏, mw::按钮_暂停游戏,
+constexpr int kGameGroupShown[] = {mw::kGameGroup, mw::kHotkeysCheck, mw::按钮_重启游戏, mw::按钮_暂停游戏,
                                    mw::按钮_游戏截图, mw::按钮_终止游戏, mw::按钮_隐藏游戏, mw::按钮_游戏透明度};
-constexpr int kGameGroupKeyEdit[] = {mw::标签3, mw::标签5, mw::标签9, mw::标签4, mw::标签6,
+constexpr int kGameGroupKeyEdit[] = {mw::kRunKeyLabel, mw::kPauseKeyLabel, mw::kShotKeyLabel, mw::kKillKeyLabel, mw::kHideKeyLabel,
                                      mw::组合框_R, mw::组合框_P, mw::组合框_S, mw::组合框_K, mw::组合框_H};
-constexpr int kOneKeyGroup[] = {mw::按钮_嵌入, mw::按钮_卸载, mw::分隔条1, mw::按钮3, mw::按钮7, mw::按钮9, mw::按钮8};
-constexpr int kClickGroup[] = {mw::透明标签4, mw::组合框_C, mw::选择框2};
+constexpr int kOneKeyGroup[] = {mw::按钮_嵌入, mw::按钮_卸载, mw::kOneKeySeparator, mw::kSlot1Button, mw::kSlot2Button, mw::kSlot3Button, mw::kSlot4Button};
+constexpr int kClickGroup[] = {mw::kClickerKeyLabel, mw::组合框_C, mw::kClickerCheck};
 
 // What the two arrangements move, in the order they are moved: the group boxes (with the
 // controls drawn on them), the two big buttons and the screenshot key's label.
-constexpr int kArranged[kArrangedCount] = {mw::分组框2, mw::分组框5, mw::分组框4, mw::按钮_CHK, mw::按钮_CHT, mw::标签9};
+constexpr int kArranged[kArrangedCount] = {mw::kGameGroup, mw::kOneKeySaveGroup, mw::kClickerGroup, mw::按钮_CHK, mw::按钮_CHT, mw::kShotKeyLabel};
 
 // One arrangement of the window: its menu item (and the other one), the stored Layout,
 // the side button it shows (with its caption) and the one it hides, and the window's size.
@@ -80,16 +80,16 @@ void Arrange(Presentation& p, const POINT (&places)[kArrangedCount]) {
   for (int i = 0; i < kArrangedCount; ++i) {
     struct { int id, x, y; } pl{kArranged[i], places[i].x, places[i].y};
     switch (pl.id) {
-      case mw::分组框2: {
+      case mw::kGameGroup: {
         std::vector<int> members(std::begin(kGameGroupShown) + 1, std::end(kGameGroupShown));
         members.insert(members.end(), std::begin(kGameGroupKeyEdit), std::end(kGameGroupKeyEdit));
-        MoveGroup(w, mw::分组框2, members, pl.x, pl.y);
+        MoveGroup(w, mw::kGameGroup, members, pl.x, pl.y);
         // "设置" rides on the group's frame.
-        MoveTo(w, mw::按钮5, pl.x + 128, pl.y - 4);
+        MoveTo(w, mw::kKeyEditButton, pl.x + 128, pl.y - 4);
         break;
       }
-      case mw::分组框5: MoveGroup(w, mw::分组框5, kOneKeyGroup, pl.x, pl.y); break;
-      case mw::分组框4: MoveGroup(w, mw::分组框4, kClickGroup, pl.x, pl.y); break;
+      case mw::kOneKeySaveGroup: MoveGroup(w, mw::kOneKeySaveGroup, kOneKeyGroup, pl.x, pl.y); break;
+      case mw::kClickerGroup: MoveGroup(w, mw::kClickerGroup, kClickGroup, pl.x, pl.y); break;
       default: MoveTo(w, pl.id, pl.x, pl.y); break;
     }
   }
@@ -100,7 +100,7 @@ void ShowGameGroup(Presentation& p, bool show) {
   // The key boxes and their labels only while keys are being edited.
   bool editing = show && p.game && game::InKeyEditMode(*p.game);
   for (int id : kGameGroupKeyEdit) ShowWindow(p.ui->Ctl(id), editing ? SW_SHOWNA : SW_HIDE);
-  ShowWindow(p.ui->Ctl(mw::按钮5), show ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(p.ui->Ctl(mw::kKeyEditButton), show ? SW_SHOWNA : SW_HIDE);
 }
 
 void ApplyAlpha(Presentation& p, int alpha) { game::SetLayeredAlpha(p.ui->hwnd, alpha, false); }
@@ -175,7 +175,7 @@ void WidenToggle(Presentation& p) {
     ShowGameGroup(p, false);
     SizeDesign(w, kNarrowWidth, DesignSizeOf(w).cy);
   }
-  SetFocus(p.ui->Ctl(mw::按钮6));
+  SetFocus(p.ui->Ctl(mw::kFocusSink));
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "base/dpi.h"
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/ids.h"
 #include "base/winbuild.h"
 #include "base/wintext.h"
@@ -81,12 +82,10 @@ bool CaptionFits(HWND c, int dpi) {
   } else {
     return true;  // text boxes and lists hold data, not captions
   }
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, UiFont(dpi));
+  WindowDc dc(nullptr);
+  SelectedObject font(dc.get(), UiFont(dpi));
   RECT need{0, 0, w - chrome, 0};
-  DrawTextW(dc, text.c_str(), (int)text.size(), &need, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DrawTextW(dc.get(), text.c_str(), (int)text.size(), &need, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
   return need.right <= w - chrome && (!wraps || need.bottom <= h);
 }
 
@@ -246,8 +245,9 @@ class DpiE2E : public ::testing::Test {
           GetWindowRect(w, &r);
           LONG before = width;
           width = r.right - r.left;
-          Sleep(200);
-          return IsWindowVisible(important) && width == before;  // the eleven 10 ms steps are done
+          // The eleven 10 ms steps are done when a step's time later nothing moved.
+          return IsWindowVisible(important) && WaitTimerTick(w, 2 * 10) && GetWindowRect(w, &r) &&
+                 width == r.right - r.left && width == before;
         }));
         take("one-key setup, widened", w);
       }

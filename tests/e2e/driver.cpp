@@ -20,6 +20,16 @@ bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
   return true;
 }
 
+bool WaitTimerTick(HWND window, DWORD periodMs) {
+  DWORD since = GetTickCount();
+  int trips = 0;
+  return WaitFor([&] {
+    DWORD_PTR r = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r)) return false;
+    return GetTickCount() - since > periodMs && ++trips >= 2;
+  });
+}
+
 App::~App() { Kill(); }
 
 bool App::Start(const std::string& exe) {

@@ -11,6 +11,10 @@ namespace lk::e2e {
 
 // Waits until pred() holds, handling nothing; false on time-out.
 bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 10000);
+// Waits until the window's thread has come back to its message loop twice once periodMs
+// have passed from now: a timer of that thread with that period has fired since (a timer
+// fires when the loop finds nothing else to do). False when the window stops answering.
+bool WaitTimerTick(HWND window, DWORD periodMs);
 
 class App {
  public:

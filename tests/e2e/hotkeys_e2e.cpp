@@ -3,6 +3,7 @@
 #include "common/test_util.h"
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <string>
@@ -24,8 +25,11 @@ namespace {
 using testutil::ReadShared;
 
 constexpr int VkF(int n) { return VK_F1 + n - 1; }
-// Long enough for anything a press could have started to show.
+// Long enough for anything a press could have started to show. Only for what must not
+// happen: an effect that never comes has no sign to wait for.
 constexpr DWORD kSettleMs = 1500;
+// A key that is not a hotkey: it tells when keys reach the program in front.
+constexpr int kProbeKey = 'Q';
 
 void Key(int vk, bool down) {
   INPUT in{};
@@ -34,21 +38,36 @@ void Key(int vk, bool down) {
   in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &in, sizeof in);
 }
-// As long as a person holds a key: the poller shares its thread with the program's
-// other timers, so a key held for a few milliseconds only may pass unseen.
-void Press(int vk) {
-  Key(vk, true);
-  Sleep(200);
-  Key(vk, false);
-  Sleep(200);
-}
-
 int AlphaOf(HWND w) {
   BYTE alpha = 0;
   DWORD flags = 0;
   if (!(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED)) return -1;
   if (!GetLayeredWindowAttributes(w, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
   return alpha;
+}
+
+// Asks each thread of the process for its suspend count (suspending it once more and
+// letting go at once).
+bool AllThreadsSuspended(DWORD pid) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return false;
+  THREADENTRY32 te{};
+  te.dwSize = sizeof te;
+  int threads = 0, suspended = 0;
+  for (BOOL more = Thread32First(snap, &te); more; more = Thread32Next(snap, &te)) {
+    if (te.th32OwnerProcessID != pid) continue;
+    ++threads;
+    if (HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, te.th32ThreadID)) {
+      DWORD before = SuspendThread(t);
+      if (before != (DWORD)-1) {
+        ResumeThread(t);
+        if (before > 0) ++suspended;
+      }
+      CloseHandle(t);
+    }
+  }
+  CloseHandle(snap);
+  return threads > 0 && suspended == threads;
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -87,7 +106,8 @@ class HotkeyE2E : public ::testing::Test {
   HWND GameBeforeApp() {
     HWND w = StartFakeGame(bin, "dontstarve_steam.exe");
     StartApp();
-    Sleep(1000);  // the first status poll
+    // The first status poll: the save status, shown right after the game poll.
+    EXPECT_TRUE(WaitFor([&] { return Text(Ctl(mw::kSaveStatus)) != "获取中.."; }));
     return w;
   }
   // Keys go to the foreground window's program, and are lost when there is none; under
@@ -96,13 +116,53 @@ class HotkeyE2E : public ::testing::Test {
   // just started comes to the front.
   HWND Front() {
     static int n = 0;
-    HWND w = StartFakeGame(top + "\\other" + std::to_string(++n), "notes.exe");
+    std::string folder = top + "\\other" + std::to_string(++n);
+    HWND w = StartFakeGame(folder, "notes.exe");
     if (!w) return nullptr;
+    frontLog = folder + "\\fake_input.log";
     // Beside the game, not over it.
     SetWindowPos(w, nullptr, 780, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
     if (!WaitFor([&] { return GetForegroundWindow() == w; })) return nullptr;
-    Sleep(kSettleMs);  // a key pressed the moment it comes to the front may get lost
-    return w;
+    // A key pressed the moment it comes to the front may get lost: until a harmless key
+    // reaches it, keys do not reach the system.
+    bool reached = WaitFor([&] {
+      int before = FrontSaw(kProbeKey, false);
+      Key(kProbeKey, true);
+      Key(kProbeKey, false);
+      return WaitFor([&] { return FrontSaw(kProbeKey, false) > before; }, 300);
+    });
+    return reached ? w : nullptr;
+  }
+
+  // How often the program in front received the key going down (or up).
+  int FrontSaw(int vk, bool down) {
+    std::string tail = std::string(down ? "WM_KEYDOWN " : "WM_KEYUP ") + std::to_string(vk) + "\r\n";
+    return Count(ReadShared(frontLog), tail);
+  }
+  // The key goes down (or up) until the system's key state says so, as the program,
+  // which is not in front either, reads it.
+  bool Reached(int vk, bool down, DWORD timeoutMs = 5000) {
+    Key(vk, down);
+    return WaitFor([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) == down; }, timeoutMs);
+  }
+  // The program's key poller, a timer of its UI thread, has sampled the keys since now.
+  bool Sampled() { return WaitTimerTick(main, 2 * kHotkeyPollMs); }
+  // The keys go down (or up) and the program has seen them so.
+  bool Keys(std::initializer_list<int> keys, bool down) {
+    for (int vk : keys)
+      if (!Reached(vk, down)) return false;
+    return Sampled();
+  }
+  // A person's press: the key is held until what it does shows, then let go.
+  bool PressUntil(int vk, const std::function<bool()>& shown, DWORD timeoutMs = 20000) {
+    bool down = Keys({vk}, true);
+    bool ok = down && WaitFor(shown, timeoutMs);
+    return Keys({vk}, false) && ok;
+  }
+  // A press the program must ignore.
+  void PressIgnored(int vk) {
+    ASSERT_TRUE(Keys({vk}, true));
+    ASSERT_TRUE(Keys({vk}, false));
   }
 
   void TearDown() override {
@@ -143,11 +203,11 @@ class HotkeyE2E : public ::testing::Test {
     unsigned long now = Heartbeat();
     return WaitFor([&] { return Heartbeat() > now; });
   }
-  bool Frozen() {
-    Sleep(200);
-    unsigned long now = Heartbeat();
-    Sleep(500);
-    return Heartbeat() == now;
+  // Paused: every thread of the game is suspended.
+  bool Frozen(HWND game) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(game, &pid);
+    return pid && WaitFor([&] { return AllThreadsSuspended(pid); });
   }
   std::vector<std::string> Shots() {
     std::vector<std::string> names;
@@ -160,7 +220,7 @@ class HotkeyE2E : public ::testing::Test {
 
   App app;
   HWND main = nullptr;
-  std::string top, root, bin, shots;
+  std::string top, root, bin, shots, frontLog;
 };
 
 // The game controls outside the narrow window are made just after it shows: widening it
@@ -184,26 +244,20 @@ TEST_F(HotkeyE2E, F9RestartsOnceHoweverLongHeldAndNeverUnderShift) {
   StartApp();
   ASSERT_NE(Front(), nullptr);
   EXPECT_EQ(Text(Ctl(mw::按钮_重启游戏)), "运行/重启游戏(F9)");
-  Key(VkF(9), true);
-  Sleep(800);
-  Key(VkF(9), false);
-  ASSERT_TRUE(WaitFor([&] { return GameStarts() == 1; }, 20000));
+  // Held until the game has started and shown its window, many polls long.
+  ASSERT_TRUE(PressUntil(VkF(9), [&] { return GameStarts() == 1 && proc::FindWindowOf(proc::kGameExe); }));
   Sleep(kSettleMs);
   EXPECT_EQ(GameStarts(), 1);
 
   // Shift+F9, and letting go of Shift while F9 stays down.
-  Key(VK_SHIFT, true);
-  Key(VkF(9), true);
-  Sleep(200);
-  Key(VK_SHIFT, false);
-  Sleep(300);
-  Key(VkF(9), false);
+  ASSERT_TRUE(Keys({VK_SHIFT, VkF(9)}, true));
+  ASSERT_TRUE(Keys({VK_SHIFT}, false));
+  ASSERT_TRUE(Keys({VkF(9)}, false));
   Sleep(kSettleMs);
   EXPECT_EQ(GameStarts(), 1);
 
   // A plain press restarts again.
-  Press(VkF(9));
-  EXPECT_TRUE(WaitFor([&] { return GameStarts() == 2; }, 20000));
+  EXPECT_TRUE(PressUntil(VkF(9), [&] { return GameStarts() == 2; }));
 }
 
 TEST_F(HotkeyE2E, HideThenF10BringsBothWindowsBackAndResumesTheGame) {
@@ -211,25 +265,24 @@ TEST_F(HotkeyE2E, HideThenF10BringsBothWindowsBackAndResumesTheGame) {
   ASSERT_NE(game, nullptr);
   Click(Ctl(mw::按钮_隐藏游戏));
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main) && !IsWindowVisible(game); }));
-  EXPECT_TRUE(Frozen());
+  EXPECT_TRUE(Frozen(game));
 
   ASSERT_NE(Front(), nullptr);
-  Press(VkF(10));
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && IsWindowVisible(game); }));
+  EXPECT_TRUE(PressUntil(VkF(10), [&] { return IsWindowVisible(main) && IsWindowVisible(game); }));
   EXPECT_TRUE(Beating());
 }
 
 TEST_F(HotkeyE2E, MasterSwitchOffStopsTheGameKeysButNotHideBackOrTheClicker) {
   HWND game = GameBeforeApp();
   ASSERT_NE(game, nullptr);
-  Click(Ctl(mw::选择框1));
+  Click(Ctl(mw::kHotkeysCheck));
   ASSERT_TRUE(WaitFor([&] { return Text(Ctl(mw::按钮_重启游戏)) == "运行/重启游戏"; }));
   EXPECT_EQ(ReadSetting("HotKey"), "false");
   const int starts = GameStarts();
 
   ASSERT_NE(Front(), nullptr);
-  for (int f : {9, 11, 12, 4}) Press(VkF(f));
-  Press(VkF(10));  // nothing hidden: nothing to bring back
+  for (int f : {9, 11, 12, 4}) PressIgnored(VkF(f));
+  PressIgnored(VkF(10));  // nothing hidden: nothing to bring back
   Sleep(kSettleMs);
   EXPECT_EQ(GameStarts(), starts);
   EXPECT_TRUE(IsWindow(game));
@@ -239,45 +292,41 @@ TEST_F(HotkeyE2E, MasterSwitchOffStopsTheGameKeysButNotHideBackOrTheClicker) {
   EXPECT_TRUE(IsWindowVisible(game));
 
   // The clicker's key has no guard here.
-  HWND enable = Ctl(mw::选择框2);
-  Press(VkF(1));
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(enable); }));
-  Press(VkF(1));
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(enable) != 0; }));
+  HWND enable = Ctl(mw::kClickerCheck);
+  EXPECT_TRUE(PressUntil(VkF(1), [&] { return !IsWindowEnabled(enable); }));
+  EXPECT_TRUE(PressUntil(VkF(1), [&] { return IsWindowEnabled(enable) != 0; }));
 
   // Hidden windows always come back with the hide key.
   Click(Ctl(mw::按钮_隐藏游戏));
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main) && !IsWindowVisible(game); }));
   ASSERT_NE(Front(), nullptr);
-  Press(VkF(10));
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && IsWindowVisible(game); }));
+  EXPECT_TRUE(PressUntil(VkF(10), [&] { return IsWindowVisible(main) && IsWindowVisible(game); }));
   EXPECT_TRUE(Beating());
 }
 
 TEST_F(HotkeyE2E, KeyEditorRefusesTwoEqualKeys) {
   StartApp();
-  Click(Ctl(mw::按钮5));
-  ASSERT_TRUE(WaitFor([&] { return Text(Ctl(mw::按钮5)) == "保存"; }));
+  Click(Ctl(mw::kKeyEditButton));
+  ASSERT_TRUE(WaitFor([&] { return Text(Ctl(mw::kKeyEditButton)) == "保存"; }));
   EXPECT_TRUE(IsWindowVisible(Ctl(mw::组合框_R)));
   PickKey(mw::组合框_R, 10);  // F11, the pause key
-  Click(Ctl(mw::按钮5));
+  Click(Ctl(mw::kKeyEditButton));
   HWND box = app.WaitMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(MessageText(box), "和已有快捷键冲突。");
   EXPECT_EQ(Text(box), "错误");
   Answer(box, IDOK);
   EXPECT_TRUE(WaitFor([&] { return app.MessageBoxWindow() == nullptr; }));
-  EXPECT_EQ(Text(Ctl(mw::按钮5)), "保存");
+  EXPECT_EQ(Text(Ctl(mw::kKeyEditButton)), "保存");
   EXPECT_EQ(ReadSetting("HK_RunGame"), "9");
 
   PickKey(mw::组合框_R, 6);  // F7
-  Click(Ctl(mw::按钮5));
-  EXPECT_TRUE(WaitFor([&] { return Text(Ctl(mw::按钮5)) == "设置"; }));
+  Click(Ctl(mw::kKeyEditButton));
+  EXPECT_TRUE(WaitFor([&] { return Text(Ctl(mw::kKeyEditButton)) == "设置"; }));
   EXPECT_EQ(ReadSetting("HK_RunGame"), "7");
   EXPECT_EQ(Text(Ctl(mw::按钮_重启游戏)), "运行/重启游戏(F7)");
   ASSERT_NE(Front(), nullptr);
-  Press(VkF(7));
-  EXPECT_TRUE(WaitFor([&] { return GameStarts() == 1; }, 20000));
+  EXPECT_TRUE(PressUntil(VkF(7), [&] { return GameStarts() == 1; }));
 }
 
 TEST_F(HotkeyE2E, F4WritesOnePictureOfTheClientAreaInEachFormat) {
@@ -285,7 +334,7 @@ TEST_F(HotkeyE2E, F4WritesOnePictureOfTheClientAreaInEachFormat) {
   HWND game = RunGame();
   ASSERT_NE(game, nullptr);
   ASSERT_NE(Front(), nullptr);
-  Sleep(800);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(game) != 0; }));
   RECT client;
   GetClientRect(game, &client);
   struct Case {
@@ -296,12 +345,10 @@ TEST_F(HotkeyE2E, F4WritesOnePictureOfTheClientAreaInEachFormat) {
     SCOPED_TRACE(c.ext);
     for (const auto& f : Shots()) RemoveFile(shots + "\\" + f);
     if (c.item) Menu(main, c.item);
-    Press(VkF(4));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(PressUntil(VkF(4), [&] {
       auto s = Shots();
       return s.size() == 1 && s[0].size() > 4 && s[0].substr(s[0].size() - 4) == c.ext;
     })) << (Shots().empty() ? "" : Shots()[0]);
-    Sleep(300);
     auto names = Shots();
     ASSERT_EQ(names.size(), 1u) << "a temporary file was left behind";
     // Y-M-D h-m-s@r without leading zeros.
@@ -351,11 +398,9 @@ TEST_F(HotkeyE2E, F1ClicksAtTheCursorUntilPressedAgain) {
   ASSERT_NE(Front(), nullptr);
   std::string log = bin + "\\fake_input.log";
 
-  Press(VkF(1));
-  EXPECT_TRUE(WaitFor([&] { return Count(ReadShared(log), "WM_LBUTTONDOWN 50 60") >= 10; }));
-  EXPECT_FALSE(IsWindowEnabled(Ctl(mw::选择框2)));
-  Press(VkF(1));
-  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(Ctl(mw::选择框2)) != 0; }));
+  EXPECT_TRUE(PressUntil(VkF(1), [&] { return Count(ReadShared(log), "WM_LBUTTONDOWN 50 60") >= 10; }));
+  EXPECT_FALSE(IsWindowEnabled(Ctl(mw::kClickerCheck)));
+  ASSERT_TRUE(PressUntil(VkF(1), [&] { return IsWindowEnabled(Ctl(mw::kClickerCheck)) != 0; }));
   int downs = Count(ReadShared(log), "WM_LBUTTONDOWN");
   Sleep(kSettleMs);
   EXPECT_EQ(Count(ReadShared(log), "WM_LBUTTONDOWN"), downs) << "still clicking";
@@ -366,7 +411,7 @@ TEST_F(HotkeyE2E, TransparencyBoxAndPanel) {
   StartApp();
   HWND game = RunGame();
   ASSERT_NE(game, nullptr);
-  HWND box = Ctl(mw::选择框3);
+  HWND box = Ctl(mw::kTransparencyCheck);
   Click(box);
   EXPECT_TRUE(WaitFor([&] { return AlphaOf(game) == 150; })) << AlphaOf(game);
   Click(box);
@@ -375,7 +420,7 @@ TEST_F(HotkeyE2E, TransparencyBoxAndPanel) {
 
   auto left = [&] {
     RECT r;
-    GetWindowRect(Ctl(mw::分组框3), &r);
+    GetWindowRect(Ctl(mw::kTransparencyGroup), &r);
     MapWindowPoints(nullptr, main, (POINT*)&r, 2);
     return (int)r.left;
   };

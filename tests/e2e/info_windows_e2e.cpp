@@ -8,6 +8,7 @@
 #include "base/fileops.h"
 #include "base/ids.h"
 #include "base/wintext.h"
+#include "common/capture.h"
 #include "e2e/driver.h"
 #include "game/picture.h"
 #include "ui/core/changelog.h"
@@ -22,34 +23,7 @@ void SaveShot(HWND window, const std::string& name) {
   char dir[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("LK_SHOT_DIR", dir, MAX_PATH)) return;
   Sleep(500);  // only for the picture: let the window finish painting
-  RECT r;
-  GetWindowRect(window, &r);
-  game::Image24 img;
-  img.width = r.right - r.left;
-  img.height = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = img.width;
-  bi.bmiHeader.biHeight = -img.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  BitBlt(dc, 0, 0, img.width, img.height, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const int stride = (img.width * 3 + 3) & ~3;
-  for (int y = 0; y < img.height; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(bits) + y * stride;
-    img.bgr.insert(img.bgr.end(), row, row + img.width * 3);
-  }
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
+  game::Image24 img = testutil::CaptureWindow(window);
   std::string png;
   if (game::EncodePng(img, png)) WriteFileAtomic(std::string(dir) + "\\" + name + ".png", png);
 }

@@ -78,7 +78,7 @@ TEST_F(PresentationE2E, HalfTransparentModeDimsTo160AndBackTo255) {
   Menu(main, mi::半透明模式);
   ASSERT_TRUE(WaitFor([&] { return Alpha(main) == 160; }));
   EXPECT_EQ(ReadSetting("Alpha"), "1");
-  Sleep(300);  // the fade has ended and stays there
+  ASSERT_TRUE(WaitTimerTick(main, 3 * 10));  // three steps of the 10 ms fade later
   EXPECT_EQ(Alpha(main), 160);
   Menu(main, mi::半透明模式);
   ASSERT_TRUE(WaitFor([&] { return Alpha(main) == 255; }));

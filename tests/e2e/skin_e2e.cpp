@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/ids.h"
 #include "e2e/driver.h"
 #include "skin/skinh.h"
@@ -22,10 +23,8 @@ class SkinE2E : public ::testing::Test {
 COLORREF FaceOf(HWND main) {
   POINT p{2, 2};
   ClientToScreen(main, &p);
-  HDC screen = GetDC(nullptr);
-  COLORREF c = GetPixel(screen, p.x, p.y);
-  ReleaseDC(nullptr, screen);
-  return c;
+  WindowDc screen(nullptr);
+  return GetPixel(screen.get(), p.x, p.y);
 }
 
 COLORREF SkinBackground() {

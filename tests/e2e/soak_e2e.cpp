@@ -144,12 +144,25 @@ void Key(int vk, bool down) {
   in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &in, sizeof in);
 }
-// Held as a person holds a key: the poller samples the keyboard every 10 ms.
-void Press(int vk) {
-  Key(vk, true);
-  Sleep(120);
-  Key(vk, false);
-  Sleep(60);
+// A key that is not a hotkey: it tells when keys reach the program in front.
+constexpr int kProbeKey = 'Q';
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+// The key goes down (or up) until the system's key state says so, and the program's key
+// poller, a timer of its UI thread, has sampled it since.
+bool KeyTo(HWND main, int vk, bool down) {
+  Key(vk, down);
+  return WaitFor([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) == down; }, 5000) &&
+         WaitTimerTick(main, 2 * kHotkeyPollMs);
+}
+// Held as a person holds a key, until the program has seen it down, then let go.
+void Press(HWND main, int vk) {
+  KeyTo(main, vk, true);
+  KeyTo(main, vk, false);
 }
 
 int Alpha(HWND w) {
@@ -259,13 +272,23 @@ class SoakE2E : public ::testing::Test {
     if (GetForegroundWindow() == notes) return;
     SetForegroundWindow(notes);
     WaitFor([&] { return GetForegroundWindow() == notes; }, 3000);
-    Sleep(300);
+    // A key pressed the moment it comes to the front may get lost: until a harmless key
+    // reaches it.
+    const std::string log = top + "\\other\\fake_input.log";
+    const std::string probeUp = "WM_KEYUP " + std::to_string(kProbeKey) + "\r\n";
+    auto ups = [&] { return Count(ReadShared(log), probeUp); };
+    WaitFor([&] {
+      int before = ups();
+      Key(kProbeKey, true);
+      Key(kProbeKey, false);
+      return WaitFor([&] { return ups() > before; }, 300);
+    }, 3000);
   }
   // Presses the key until pred holds (a press may go unseen while the front changes).
   void PressUntil(int vk, const std::function<bool()>& pred) {
     for (int attempt = 0; attempt < 5 && !pred(); ++attempt) {
       Front();
-      Press(vk);
+      Press(main, vk);
       if (WaitFor(pred, 2500)) return;
     }
     ASSERT_TRUE(pred()) << "the key " << vk - VK_F1 + 1 << " did nothing";
@@ -274,15 +297,11 @@ class SoakE2E : public ::testing::Test {
   void DoBackup() {
     HWND list = Ctl(mw::列表框1);
     for (int attempt = 0; attempt < 4; ++attempt) {
-      // A press within a second of the last backup is ignored (the cooldown).
-      DWORD since = GetTickCount() - lastBackup;
-      if (since < 1100) Sleep(1100 - since);
       int before = ListCount(list);
       Click(Ctl(mw::按钮_备份));
-      // Ignored too while a timed backup's cooldown runs: then again after it.
-      bool made = WaitFor([&] { return ListCount(list) > before; }, 1500);
-      lastBackup = GetTickCount();
-      if (made) return;
+      // Ignored within a second of the last backup, a timed one too (the cooldown): then
+      // again after it.
+      if (WaitFor([&] { return ListCount(list) > before; }, 1500)) return;
     }
     FAIL() << "no backup was made";
   }
@@ -426,18 +445,24 @@ class SoakE2E : public ::testing::Test {
     }
   }
 
-  // Quiet first: no message box open, the worker threads of key presses done.
+  // Quiet first: no message box open, the worker threads of key presses done (the number
+  // of threads holds still over a tenth of a second of the UI thread's timers).
   Sample Settled(int ops) {
     EXPECT_EQ(app.MessageBoxWindow(), nullptr);
-    Sleep(400);
-    return Measure(app.pid(), ops);
+    Sample s;
+    WaitFor([&] {
+      long before = Measure(app.pid(), ops).threads;
+      WaitTimerTick(main, 100);
+      s = Measure(app.pid(), ops);
+      return s.threads == before;
+    });
+    return s;
   }
 
   App app;
   HWND main = nullptr, notes = nullptr;
   std::string top, root, bin, shots, klei;
   bool traditional = false, vertical = false;
-  DWORD lastBackup = 0;
   std::mt19937 rng{20130523};
 };
 

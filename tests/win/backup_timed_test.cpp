@@ -149,7 +149,6 @@ TEST_F(TimedTest, EveryIntervalMakesAnAutomaticBackup) {
   EXPECT_EQ(Position(), 0);
   EXPECT_EQ(Entries(), std::vector<std::string>{"2013/5/23  9:0:0 [A]"});
   EXPECT_EQ(ReadTree(Parent() + "2013@5@23  9@0@0 [A]"), ReadTree(Save()));
-  EXPECT_FALSE(mw->saves.backup.automatic);
 
   At(9, 1, 0);
   TicksToNextBackup();

@@ -153,7 +153,7 @@ class ModInstallTest : public AppTest {
     SetCurrentDirection(kConvNone);
     patches::SetFreeSpaceHookForTests(nullptr);
     patches::SetRarTimeoutForTests(0);
-    patches::SetModCopyHookForTests(nullptr);
+    SetCopyHookForTests(nullptr);
     AppTest::TearDown();
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     classes.reset();
@@ -459,7 +459,7 @@ TEST_F(ModInstallTest, SettingsFileThatCannotBeReadOrWritten) {
     prompter.messages.clear();
     std::unique_ptr<HeldFile> held;
     if (r.fromStart) held = std::make_unique<HeldFile>(ModSettings(), r.share);
-    patches::SetModCopyHookForTests([&](const std::string&, const std::atomic<bool>&) {
+    SetCopyHookForTests([&](const std::string&) {
       if (!held) held = std::make_unique<HeldFile>(ModSettings(), r.share);
     });
     Drop({mod});
@@ -473,7 +473,7 @@ TEST_F(ModInstallTest, SettingsFileThatCannotBeReadOrWritten) {
   }
 
   // A missing file is made, and the registration goes into it.
-  patches::SetModCopyHookForTests(nullptr);
+  SetCopyHookForTests(nullptr);
   RemoveFile(ModSettings());
   Drop({mod});
   EXPECT_EQ(ReadFile(ModSettings()), Line("MyMod"));
@@ -676,10 +676,10 @@ TEST_F(ModInstallTest, ClosingDuringAnInstallLeavesNoHalfMod) {
   WriteFile(mod + "\\scripts\\extra.lua", "v2");
   HWND main = mw->hwnd;
   std::atomic<bool> closing{false};
-  patches::SetModCopyHookForTests([main, &closing](const std::string&, const std::atomic<bool>& stopping) {
+  SetCopyHookForTests([main, &closing](const std::string&, const std::function<bool()>& stopping) {
     if (closing.exchange(true)) return;
     PostMessageW(main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 10000 && !stopping; ++i) Sleep(1);
+    for (int i = 0; i < 10000 && !stopping(); ++i) Sleep(1);
   });
   patches::DropFiles(mw->patches, mod);
   for (int i = 0; i < 6000 && Main(); ++i) {

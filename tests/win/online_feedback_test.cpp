@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/core/textconv.h"
+#include "base/handles.h"
 #include "base/settings.h"
 #include "base/uitask.h"
 #include "base/wintext.h"
@@ -68,11 +69,9 @@ class FeedbackTest : public AppTest {
   }
   static COLORREF ContactColor(HWND w) {
     HWND box = Item(w, fw::编辑框2);
-    HDC dc = GetDC(box);
-    SendMessageW(w, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)box);
-    COLORREF c = GetTextColor(dc);
-    ReleaseDC(box, dc);
-    return c;
+    WindowDc dc(box);
+    SendMessageW(w, WM_CTLCOLOREDIT, (WPARAM)dc.get(), (LPARAM)box);
+    return GetTextColor(dc.get());
   }
   static POINT Place(HWND w, int id, SIZE* size) {
     RECT r;

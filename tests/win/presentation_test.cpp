@@ -220,7 +220,6 @@ TEST_F(PresentationTest, SwitchingTheScriptTwiceRestoresEveryCaption) {
   EXPECT_EQ(GetText(mw->Ctl(mw::分组框1)), "存檔管理 ");
   EXPECT_EQ(GetText(mw->Ctl(mw::按钮_备份)), "備份當前進度");
   EXPECT_EQ(GetText(mw->Ctl(mw::选择框4)), "冒險模式");
-  EXPECT_EQ(GetText(mw->Ctl(mw::编辑框2)), "require(\"OneKeySave\");");
   EXPECT_EQ(GetText(mw->game.indicator ? GetWindow(mw->game.indicator, GW_CHILD) : nullptr), "鼠標連打中");
   auto traditional = Captions();
   EXPECT_EQ(traditional.size(), before.size());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handles.h"
 #include "base/main_surface.h"
 #include "base/wintext.h"
 #include "support.h"
@@ -101,17 +102,15 @@ COLORREF Drawn(HICON icon, int size, int x, int y) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
+  MemoryDc dc(nullptr);
+  GdiObject bmp(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bmp) return CLR_INVALID;
+  SelectedObject selected(dc.get(), bmp.get());
   RECT r{0, 0, size, size};
-  FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
-  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  FillRect(dc.get(), &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  DrawIconEx(dc.get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
   GdiFlush();
   DWORD px = static_cast<const DWORD*>(bits)[y * size + x];
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
   return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/fileops.h"
+#include "base/handles.h"
 #include "base/settings.h"
 #include "base/uitask.h"
 #include "base/wintext.h"
@@ -89,17 +90,12 @@ HWND MakeHost() {
 COLORREF PixelOf(HWND w, UINT msg, int x, int y) {
   RECT rc;
   GetClientRect(w, &rc);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(w, msg, (WPARAM)dc, msg == WM_PRINTCLIENT ? PRF_CLIENT : 0);
-  COLORREF c = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return c;
+  WindowDc screen(nullptr);
+  MemoryDc dc(screen.get());
+  GdiObject bmp(CreateCompatibleBitmap(screen.get(), rc.right, rc.bottom));
+  SelectedObject selected(dc.get(), bmp.get());
+  SendMessageW(w, msg, (WPARAM)dc.get(), msg == WM_PRINTCLIENT ? PRF_CLIENT : 0);
+  return GetPixel(dc.get(), x, y);
 }
 
 struct CtlColorAnswer {
@@ -107,13 +103,11 @@ struct CtlColorAnswer {
   COLORREF brush;
 };
 CtlColorAnswer AskColours(HWND label) {
-  HDC dc = GetDC(label);
-  HBRUSH b = (HBRUSH)SendMessageW(GetParent(label), WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)label);
+  WindowDc dc(label);
+  HBRUSH b = (HBRUSH)SendMessageW(GetParent(label), WM_CTLCOLORSTATIC, (WPARAM)dc.get(), (LPARAM)label);
   LOGBRUSH lb{};
   GetObjectW(b, sizeof lb, &lb);
-  CtlColorAnswer a{GetTextColor(dc), lb.lbColor};
-  ReleaseDC(label, dc);
-  return a;
+  return {GetTextColor(dc.get()), lb.lbColor};
 }
 
 class SkinEngineTest : public ::testing::Test {

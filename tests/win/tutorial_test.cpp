@@ -7,6 +7,7 @@
 #include "base/core/textconv.h"
 #include "base/uitask.h"
 #include "base/wintext.h"
+#include "common/capture.h"
 #include "game/picture.h"
 #include "support.h"
 #include "ui/changelog_window.h"
@@ -52,27 +53,7 @@ game::Image24 CarriedPicture(int index) {
 
 // The picture area as it paints itself, 32-bit BGRX, top-down.
 std::vector<std::uint32_t> PaintedArea(HWND window) {
-  HWND area = GetDlgItem(window, tw::动画框1);
-  RECT r;
-  GetClientRect(area, &r);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = r.right;
-  bi.bmiHeader.biHeight = -r.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(area, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
-  GdiFlush();
-  std::vector<std::uint32_t> out((std::uint32_t*)bits, (std::uint32_t*)bits + r.right * r.bottom);
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return out;
+  return testutil::PrintClient(GetDlgItem(window, tw::动画框1));
 }
 
 // Largest difference of a colour channel between what is painted and a picture blended
