@@ -94,6 +94,8 @@ class BackupDayTest : public BackupTest {
       ASSERT_TRUE(prompter.messages.empty()) << prompter.LastText();
       check(made, clock.Now());
       if (HasFatalFailure()) return;
+      // The game saves meanwhile: a save the newest backup holds is not backed up again.
+      WriteFile(Save() + "\\profile", "after backup " + std::to_string(made));
     }
   }
 

@@ -27,6 +27,9 @@ class ScriptedPrompter : public Prompter {
   std::deque<std::string> folders;  // for folder dialogs; "" (cancel) when empty
   // Folders GBK may not hold, answered before those of `folders`.
   std::deque<std::wstring> wideFolders;
+  // Runs while a message box is open (after it is recorded): what happens while the
+  // player has not answered yet.
+  std::function<void()> whileShown;
 
   int Message(const std::string& text, const std::string& title, UINT type) override;
   std::wstring ChooseFolder(const std::string& prompt) override;
@@ -68,6 +71,10 @@ class AppTest : public ::testing::Test {
   MainWindow* mw = nullptr;
   std::vector<std::string> started;  // programs started through the program starter
 };
+
+// Handles window messages (posted continuations of worker jobs among them) until done()
+// holds; false when it still does not after timeoutMs.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 
 // Folder of the running test executable (build/win).
 std::string BuildDir();
