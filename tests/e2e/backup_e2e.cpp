@@ -210,7 +210,7 @@ HWND TipWindow(const App& app) { return app.Window(L"tooltips_class32"); }
 
 // Clicks entry i of the list the way a mouse does, and waits for the tooltip to say
 // what that backup holds.
-std::string ClickAndReadTip(const App& app, HWND list, int i) {
+std::string ClickAndReadTip(const App& app, HWND list, int i, const std::string& before = "") {
   int h = (int)SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
   int top = (int)SendMessageW(list, LB_GETTOPINDEX, 0, 0);
   LPARAM at = MAKELPARAM(5, (i - top) * h + h / 2);
@@ -220,7 +220,7 @@ std::string ClickAndReadTip(const App& app, HWND list, int i) {
   WaitFor([&] {
     HWND tip = TipWindow(app);
     text = tip && IsWindowVisible(tip) ? Text(tip) : "";
-    return !text.empty() && text != "正在读取…";
+    return !text.empty() && text != "正在读取…" && text != before;
   });
   return text;
 }
@@ -241,7 +241,7 @@ TEST_F(BackupE2E, EachBackupSaysWhatItHolds) {
   EXPECT_NE(text.find("存档1：威尔逊 生存 第12天"), std::string::npos) << text;
   EXPECT_NE(text.find("存档3：沃尔夫冈 洞穴 第2层 第30天"), std::string::npos) << text;
   EXPECT_NE(text.find("完整"), std::string::npos) << text;
-  text = ClickAndReadTip(app, list, 1 - whole);
+  text = ClickAndReadTip(app, list, 1 - whole, text);
   EXPECT_NE(text.find("损坏"), std::string::npos) << text;
   EXPECT_NE(text.find("survival_1"), std::string::npos) << text;
 
