@@ -17,6 +17,7 @@ constexpr UINT kProgressMs = 200;
 constexpr ULONGLONG kShowAfterMs = 1000;  // quick copies show nothing
 Saves* g_copying = nullptr;
 ULONGLONG g_startedAt = 0;
+bool g_progressShown = false;  // the label shows the copy, not the save's state
 
 void CALLBACK OnProgressTimer(HWND, UINT, UINT_PTR, DWORD) {
   Saves* sv = g_copying;
@@ -27,6 +28,7 @@ void CALLBACK OnProgressTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (GetText(label) != text) {
     sv->statusColor = RGB(0, 0, 160);
     SetText(label, text);
+    g_progressShown = true;
     InvalidateRect(label, nullptr, TRUE);
   }
 }
@@ -36,7 +38,8 @@ void EndCopy(Saves& sv) {
   sv.backup.progress.reset();
   if (sv.ui->hwnd) KillTimer(sv.ui->hwnd, kProgressTimer);
   if (g_copying == &sv) g_copying = nullptr;
-  SaveStatusCheck(sv);  // the label shows the save's state again
+  if (g_progressShown) SaveStatusCheck(sv);  // the label shows the save's state again
+  g_progressShown = false;
 }
 
 BOOL CALLBACK CloseNotice(HWND h, LPARAM text) {

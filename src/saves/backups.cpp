@@ -1,6 +1,8 @@
 // Making and listing backups, and the backup folder menu.
 #include "saves/backups.h"
 
+#include <algorithm>
+
 #include "base/clock.h"
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
@@ -76,18 +78,23 @@ void BackUp(Saves& sv, bool automatic) {
       BackupSucceeded(sv);
       return;
     }
-    bool sameList = BackupFolder(sv) == folder;  // not refilled from elsewhere meanwhile
+    // Not refilled from elsewhere meanwhile, nor from this folder after the copy was in.
+    std::string entry = EntryOfFolderName(name);
+    bool sameList = BackupFolder(sv) == folder &&
+                    std::find(sv.backup.entries.begin(), sv.backup.entries.end(), entry) == sv.backup.entries.end();
     if (out->result == BackupResult::kDone) {
       // The list is never read again from disk after a backup: the entry is appended.
-      if (sameList) AddEntry(sv, EntryOfFolderName(name));
+      if (sameList) AddEntry(sv, entry);
       RememberDescription(sv, name, out->info.summary, out->info.bytes);
-      if (sameList && !out->pruned.name.empty()) ForgetEntry(sv, out->pruned.name, out->pruned.gone);
+      if (BackupFolder(sv) == folder && !out->pruned.name.empty()) ForgetEntry(sv, out->pruned.name, out->pruned.gone);
       if (!out->pruned.name.empty() && !out->pruned.gone) Error("删除失败。");
       BackupSucceeded(sv);
     } else if (out->result == BackupResult::kExists) {
       ReportBackupFailure(sv, automatic, "备份失败。\r\n同名的备份已存在。");
     } else if (out->result == BackupResult::kBusy) {
-      ReportBackupFailure(sv, automatic, "备份失败。\r\n游戏正在写入存档，请稍后再试。");
+      // The game is still saving: a timed backup simply tries again at the next tick.
+      if (automatic && sv.backup.timedOn) RetryTimedAtNextTick(sv);
+      else Error("备份失败。\r\n游戏正在写入存档，请稍后再试。");
     } else {
       ReportBackupFailure(sv, automatic, "备份失败。");
     }

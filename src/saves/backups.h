@@ -35,6 +35,8 @@ void OnHelpClick(Saves& sv);
 // Timed backup and overwrite mode.
 void OnTimedSwitch(Saves& sv);
 void OnTimedTick(Saves& sv);
+// The next tick of the timed backup makes its backup (one that could not be made now).
+void RetryTimedAtNextTick(Saves& sv);
 void OnMinutesChanged(Saves& sv);
 void OnOverwriteMenu(Saves& sv);
 void OnLimitMenu(Saves& sv);

@@ -1,4 +1,5 @@
 // Restoring and deleting backups, with the arm-then-confirm protection.
+#include <algorithm>
 #include <memory>
 
 #include "base/clock.h"
@@ -134,8 +135,10 @@ void OnRestoreClick(Saves& sv) {
       return out->undoMade;
     });
   }, [&sv, out, name, folder] {
-    if (out->undoMade && BackupFolder(sv) == folder) {
-      AddEntry(sv, EntryOfFolderName(out->undoName));
+    std::string undoEntry = EntryOfFolderName(out->undoName);
+    if (out->undoMade && BackupFolder(sv) == folder &&
+        std::find(sv.backup.entries.begin(), sv.backup.entries.end(), undoEntry) == sv.backup.entries.end()) {
+      AddEntry(sv, undoEntry);
       RememberDescription(sv, out->undoName, out->undoInfo.summary, out->undoInfo.bytes);
     }
     if (!out->damaged.empty()) {

@@ -77,6 +77,12 @@ void OnTimedTick(Saves& sv) {
   sv.backup.automatic = false;
 }
 
+void RetryTimedAtNextTick(Saves& sv) {
+  HWND bar = sv.ui->Ctl(mw::进度条1);
+  int top = (int)SendMessageW(bar, PBM_GETRANGE, FALSE, 0);
+  if (top > 0) SendMessageW(bar, PBM_SETPOS, top - 1, 0);
+}
+
 void OnMinutesChanged(Saves& sv) {
   std::string text = GetText(sv.ui->Ctl(mw::编辑框1));
   if (!text.empty() && !sv.fillingMinutes) set::Set("TimeRemaining", text);

@@ -87,6 +87,29 @@ TEST_F(WholeTest, ASaveThatNeverSettlesIsNotBackedUp) {
   EXPECT_EQ(ReadTree(Parent() + "2013@5@23  9@0@1"), ReadTree(Save()));
 }
 
+// The timed backup meets the game saving for longer than the bound: no box, and the next
+// tick tries again.
+TEST_F(WholeTest, ATimedBackupOfASaveBeingWrittenTriesAgainAtTheNextTick) {
+  MakeTree(Save(), SampleSave("v"));
+  OpenWith(Parent());
+  TimedOn();
+  saves::SetCopyTimingForTests({400, 1200});
+  {
+    BusyWriter writer(Save() + "\\survival_1", 100);
+    At(9, 0, 0);
+    TicksToNextBackup();
+  }
+  EXPECT_TRUE(prompter.messages.empty()) << prompter.LastText();
+  EXPECT_TRUE(Entries().empty());
+  HWND bar = mw->Ctl(mw::进度条1);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), SendMessageW(bar, PBM_GETRANGE, FALSE, 0) - 1);
+  EndCooldown();
+  At(9, 0, 3);
+  Tick(kTimedBackup);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"2013/5/23  9:0:3 [A]"});
+  EXPECT_TRUE(Backups() == std::vector<std::string>{"2013@5@23  9@0@3 [A]"});
+}
+
 // A file changed while it is copied: the copy is made again, and what is listed is the
 // save as it was after the change.
 TEST_F(WholeTest, ASaveChangedDuringTheCopyIsCopiedAgain) {
@@ -180,7 +203,7 @@ TEST_F(WholeTest, NoIdenticalAutomaticBackups) {
   TicksToNextBackup();  // the same again: nothing
   EXPECT_EQ(Backups(), (std::vector<std::string>{"2013@1@1  2@0@0 [A]", "2013@5@23  9@0@0 [A]"}));
   EXPECT_EQ(Entries().size(), 2u);
-  EXPECT_EQ(GetText(mw->Ctl(mw::标签1)), "获取成功");
+  EXPECT_FALSE(GetText(mw->Ctl(mw::标签1)).starts_with("备份中"));
   // The countdown starts again.
   EXPECT_EQ(SendMessageW(mw->Ctl(mw::进度条1), PBM_GETPOS, 0, 0), 0);
 
