@@ -10,7 +10,7 @@
 #include "base/core/gbk.h"
 #include "fuzz_util.h"
 #include "saves/core/save_file.h"
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LK_CHECK(lk::IsValidGbk(text) && !text.empty(), text);
   LK_CHECK(s.hasIndex == !index.empty(), index);
   for (const sv::SaveProblem& p : s.problems)
-    LK_CHECK(text.find(lk::saves::SaveFileErrorText(p.error)) != std::string::npos || p.error == sv::SaveFileError::kNone,
-             text);
+    if (p.kind == sv::SaveProblem::Kind::kBadFile)
+      LK_CHECK(p.error != sv::SaveFileError::kNone && text.find(sv::SaveFileErrorText(p.error)) != std::string::npos, text);
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == '\n') LK_CHECK(i > 0 && text[i - 1] == '\r', text);
   return 0;

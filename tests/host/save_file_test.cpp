@@ -8,7 +8,7 @@
 #include "base/core/gbk.h"
 #include "fixtures/game_saves.h"
 #include "saves/core/save_file.h"
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 namespace {
@@ -457,12 +457,12 @@ TEST(SaveSummary, EachDamageIsNamed) {
        "survival_1", P::kBadFile, SaveFileError::kZlibError},
       {"not a table", [](SaveFiles& f) { f["survival_1"] = EncodePersistentString("return 1", true); },
        "survival_1", P::kBadFile, SaveFileError::kNotATable},
-      {"missing", [](SaveFiles& f) { f.erase("adventure_2"); }, "adventure_2", P::kMissingWorld, SaveFileError::kNone},
+      {"missing", [](SaveFiles& f) { f.erase("adventure_2"); }, "adventure_2", P::kMissingWorld, SaveFileError::kMissing},
       {"day", [](SaveFiles& f) { f["cave_1_2_3"] = fixtures::WorldFile(29, 20000); }, "cave_1_2_3", P::kDayMismatch,
        SaveFileError::kNone},
       {"bad index", [](SaveFiles& f) { f["saveindex"] = fixtures::Damage(f["saveindex"], FileDamage::kCut); },
        "saveindex", P::kBadFile, SaveFileError::kCut},
-      {"no index", [](SaveFiles& f) { f.erase("saveindex"); }, "saveindex", P::kNoIndex, SaveFileError::kNone},
+      {"no index", [](SaveFiles& f) { f.erase("saveindex"); }, "saveindex", P::kNoIndex, SaveFileError::kMissing},
   };
   for (const auto& c : cases) {
     Folder f{Save()};
@@ -506,18 +506,26 @@ TEST(SaveSummary, WhatIsNoProblem) {
   EXPECT_FALSE(s.hasIndex);
   EXPECT_TRUE(s.Complete());
   EXPECT_TRUE(SummarizeSave(empty.Reader()).Complete());
-  // A fresh world: an empty clock is day 1; an index without a day says day 1.
+  // A fresh world: an empty clock is day 1; an index without a day or a mode says day 1
+  // in survival; a slot keyed by its number; a cave named only by its level in `files`.
   Folder fresh{{{"saveindex", EncodePersistentString(
                                   "return {slots={{character=\"wes\",current_mode=\"survival\",modes={survival={"
-                                  "file=\"survival_1\"}}},{character=\"webber\",modes={survival={file=\"survival_2\",day=1}}}}}",
+                                  "file=\"survival_1\"}}},{character=\"webber\",modes={survival={file=\"survival_2\",day=1}}},"
+                                  "[4]={character=\"wx78\",current_mode=\"cave\",modes={cave={current_cave=1,current_level=2,"
+                                  "day=1,files={\"cave_1_1_4\",\"cave_1_2_4\"}}}}}}",
                                   true)},
                 {"survival_1", fixtures::WorldFile(1, 9000)},
-                {"survival_2", fixtures::WorldFile(1, 9000)}}};
+                {"survival_2", fixtures::WorldFile(1, 9000)},
+                {"cave_1_2_4", fixtures::WorldFile(1, 9000)}}};
   s = SummarizeSave(fresh.Reader());
   EXPECT_TRUE(s.Complete());
-  ASSERT_EQ(s.slots.size(), 2u);
+  ASSERT_EQ(s.slots.size(), 3u);
   EXPECT_EQ(s.slots[0].day, 1);
   EXPECT_EQ(s.slots[1].mode, "survival");
+  EXPECT_EQ(s.slots[2].slot, 4);
+  EXPECT_EQ(s.slots[2].file, "cave_1_2_4");
+  EXPECT_EQ(s.slots[2].caveLevel, 2);
+  EXPECT_EQ(fresh.asked.back(), "cave_1_2_4");
 }
 
 TEST(SaveSummary, TooltipText) {

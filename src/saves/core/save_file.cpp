@@ -4,13 +4,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 
@@ -101,84 +102,215 @@ SaveFileError Open(std::string_view body, std::size_t maxBytes, Encoded& e) {
   return SaveFileError::kNone;
 }
 
-// Decodes and inflates piece by piece into text (raw bytes of room), calling publish with
-// the bytes written so far after each piece: the parser may read behind it.
+// The decoded bytes (header and zlib stream, 16 + packed of them) into data, piece by
+// piece, calling publish with the bytes written so far.
 template <typename Publish>
-SaveFileError Inflate(const Encoded& e, char* text, Publish&& publish) {
-  constexpr std::size_t kPieceQuartets = 16384;  // 64 KB of characters, 48 KB of data
-  unsigned char piece[3 * kPieceQuartets];
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return SaveFileError::kZlibError;
-  z.next_out = reinterpret_cast<Bytef*>(text);
-  z.avail_out = e.raw;
+SaveFileError DecodeBase64(const Encoded& e, unsigned char* data, Publish&& publish) {
+  constexpr std::size_t kPieceQuartets = 16384;  // 64 KB of characters
   const auto* in = reinterpret_cast<const unsigned char*>(e.body.data());
-  const std::size_t quartets = e.body.size() / 4;
-  SaveFileError error = SaveFileError::kNone;
-  int r = Z_OK;
-  for (std::size_t q = 0; q < quartets && error == SaveFileError::kNone;) {
-    const std::size_t n = std::min(kPieceQuartets, quartets - q);
-    const bool last = q + n == quartets;
-    const std::size_t whole = last && e.pad ? n - 1 : n;
-    if (!DecodeQuartets(in + 4 * q, whole, piece)) {
-      error = SaveFileError::kBadBase64;
-      break;
-    }
-    std::size_t bytes = 3 * whole;
-    if (last && e.pad) {
-      const unsigned char* t = in + 4 * (quartets - 1);
-      const unsigned a = kB64.v[t[0]], b = kB64.v[t[1]], c = e.pad == 1 ? kB64.v[t[2]] : 0;
-      if ((a | b | c) > 63) {
-        error = SaveFileError::kBadBase64;
-        break;
-      }
-      const std::uint32_t v = a << 18 | b << 12 | c << 6;
-      piece[bytes++] = static_cast<unsigned char>(v >> 16);
-      if (e.pad == 1) piece[bytes++] = static_cast<unsigned char>(v >> 8);
-    }
-    const std::size_t skip = q == 0 ? kHeaderBytes : 0;
-    z.next_in = piece + skip;
-    z.avail_in = static_cast<uInt>(bytes - skip);
+  const std::size_t quartets = e.body.size() / 4, whole = e.pad ? quartets - 1 : quartets;
+  for (std::size_t q = 0; q < whole;) {
+    const std::size_t n = std::min(kPieceQuartets, whole - q);
+    if (!DecodeQuartets(in + 4 * q, n, data + 3 * q)) return SaveFileError::kBadBase64;
     q += n;
-    if (r == Z_STREAM_END) {
-      if (z.avail_in) error = SaveFileError::kZlibError;  // data after the stream's end
-      continue;
-    }
-    r = inflate(&z, Z_NO_FLUSH);
-    // All of the piece is taken unless the stream ended, broke or ran past the raw length.
-    if ((r != Z_OK && r != Z_STREAM_END) || z.avail_in != 0) error = SaveFileError::kZlibError;
-    publish(static_cast<std::size_t>(z.total_out));
+    if (q < whole || !e.pad) publish(3 * q);
   }
-  if (error == SaveFileError::kNone && (r != Z_STREAM_END || z.total_out != e.raw)) error = SaveFileError::kZlibError;
-  inflateEnd(&z);
-  return error;
+  if (e.pad) {
+    const unsigned char* t = in + 4 * whole;
+    const unsigned a = kB64.v[t[0]], b = kB64.v[t[1]], c = e.pad == 1 ? kB64.v[t[2]] : 0;
+    if ((a | b | c) > 63) return SaveFileError::kBadBase64;
+    const std::uint32_t v = a << 18 | b << 12 | c << 6;
+    unsigned char* o = data + 3 * whole;
+    o[0] = static_cast<unsigned char>(v >> 16);
+    if (e.pad == 1) o[1] = static_cast<unsigned char>(v >> 8);
+    publish(3 * whole + 3 - e.pad);
+  }
+  return SaveFileError::kNone;
 }
 
-// The text inflating on a thread of its own while the caller's thread parses behind it.
-class InflateFeed : public detail::TextFeed {
+// The zlib stream of data (size bytes, its 16-byte header first) inflated into text (raw
+// bytes of room): its own two-byte header checked here, the deflate data inflated a
+// step at a time (publish gets the bytes written so far), and the Adler-32 it ends with
+// left in adler for whoever sums the text. wait(have) gives how much of data is there,
+// more than have unless no more will come.
+template <typename Wait, typename Publish>
+SaveFileError InflateRaw(const unsigned char* data, std::size_t size, Wait&& wait, char* text, std::uint32_t raw,
+                         Publish&& publish, std::uint32_t& adler) {
+  constexpr std::size_t kStep = 32 << 10;  // of input, about 100 KB of text
+  std::size_t there = 0;
+  auto need = [&](std::size_t bytes) {
+    while (there < bytes) {
+      std::size_t now = wait(there);
+      if (now <= there) return false;
+      there = now;
+    }
+    return true;
+  };
+  const std::size_t start = kHeaderBytes + 2;
+  if (!need(start)) return SaveFileError::kZlibError;
+  const unsigned cmf = data[kHeaderBytes], flg = data[kHeaderBytes + 1];
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
+    return SaveFileError::kZlibError;
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return SaveFileError::kZlibError;
+  z.next_out = reinterpret_cast<Bytef*>(text);
+  z.avail_out = raw;
+  std::size_t pos = start;
+  SaveFileError error = SaveFileError::kNone;
+  for (;;) {
+    if (pos == there && !need(there + 1)) {
+      error = SaveFileError::kZlibError;  // the data ends before the stream does
+      break;
+    }
+    z.next_in = const_cast<Bytef*>(data + pos);
+    z.avail_in = static_cast<uInt>(std::min(kStep, there - pos));
+    const int r = inflate(&z, Z_NO_FLUSH);
+    pos = static_cast<std::size_t>(z.next_in - data);
+    publish(static_cast<std::size_t>(z.total_out));
+    if (r == Z_STREAM_END) break;
+    // Input left over without the stream's end: the text is longer than the header says.
+    if ((r != Z_OK && r != Z_BUF_ERROR) || z.avail_in != 0) {
+      error = SaveFileError::kZlibError;
+      break;
+    }
+  }
+  const std::size_t written = static_cast<std::size_t>(z.total_out);
+  inflateEnd(&z);
+  if (error != SaveFileError::kNone) return error;
+  // After the stream exactly its Adler-32, and the text exactly raw long.
+  if (!need(size) || size - pos != 4 || written != raw) return SaveFileError::kZlibError;
+  const unsigned char* a = data + pos;
+  adler = static_cast<std::uint32_t>(a[0]) << 24 | static_cast<std::uint32_t>(a[1]) << 16 |
+          static_cast<std::uint32_t>(a[2]) << 8 | a[3];
+  return SaveFileError::kNone;
+}
+
+std::uint32_t Adler(const char* text, std::size_t n, std::uint32_t sum = 1) {
+  while (n > 0) {
+    const uInt step = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
+    sum = static_cast<std::uint32_t>(adler32(sum, reinterpret_cast<const Bytef*>(text), step));
+    text += step;
+    n -= step;
+  }
+  return sum;
+}
+
+// The encoded file to text, one step after the other.
+SaveFileError Decode(const Encoded& e, std::string& text) {
+  std::string data(kHeaderBytes + e.packed, '\0');
+  auto* d = reinterpret_cast<unsigned char*>(data.data());
+  if (SaveFileError err = DecodeBase64(e, d, [](std::size_t) {}); err != SaveFileError::kNone) return err;
+  text.assign(e.raw, '\0');
+  std::uint32_t adler = 0;
+  SaveFileError err = InflateRaw(
+      d, data.size(), [&](std::size_t) { return data.size(); }, text.data(), e.raw, [](std::size_t) {}, adler);
+  if (err == SaveFileError::kNone && Adler(text.data(), text.size()) != adler) err = SaveFileError::kZlibError;
+  if (err != SaveFileError::kNone) text.clear();
+  return err;
+}
+
+// How far a stage has written, for the stages and the parser behind it. A waiter yields
+// for half a millisecond first (the next piece is usually nearer than that, and waking a
+// sleeping thread costs more under Wine than a piece), then sleeps.
+class Progress : public detail::TextFeed {
  public:
   std::size_t Wait(std::size_t have) override {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    for (int i = 1;; ++i) {
+      if (Ready(have)) return there_.load();
+      std::this_thread::yield();
+      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return there_ > have || done_; });
-    return there_;
+    ++sleepers_;
+    changed_.wait(lock, [&] { return Ready(have); });
+    --sleepers_;
+    return there_.load();
   }
   void Publish(std::size_t there, bool done) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      there_ = there;
-      done_ = done;
+    there_.store(there);
+    if (done) done_.store(true);
+    if (sleepers_.load() > 0) {
+      std::lock_guard<std::mutex> lock(mutex_);  // a waiter between its check and its sleep
+      changed_.notify_all();
     }
-    ready_.notify_one();
   }
+  std::size_t Current() const { return there_.load(); }
 
  private:
+  bool Ready(std::size_t have) const { return there_.load() > have || done_.load(); }
+
+  std::atomic<std::size_t> there_{0};
+  std::atomic<bool> done_{false};
+  std::atomic<int> sleepers_{0};
   std::mutex mutex_;
-  std::condition_variable ready_;
-  std::size_t there_ = 0;
-  bool done_ = false;
+  std::condition_variable changed_;
 };
 
-// Below this many encoded bytes a second thread costs more than it saves.
-constexpr std::size_t kFeedFrom = 256 << 10;
+// Below this many encoded bytes the threads cost more than they save.
+constexpr std::size_t kThreadsFrom = 256 << 10;
+
+// A large encoded file in three stages side by side: base64 decoded on one thread,
+// inflated on a second, parsed (and its Adler-32 summed) on the caller's. The fault found
+// is that of the stages one after the other: a bad character first, then the stream,
+// then the text.
+SaveFileError ReadThreaded(const Encoded& e, const std::vector<std::vector<std::string>>* keep, LuaValue& out,
+                           const LuaLimits& limits, bool& started) {
+  std::string data(kHeaderBytes + e.packed, '\0'), text(e.raw, '\0');
+  auto* d = reinterpret_cast<unsigned char*>(data.data());
+  Progress decoded, inflated;
+  SaveFileError b64 = SaveFileError::kNone, zlib = SaveFileError::kNone;
+  std::uint32_t want = 0, sum = 1;
+  std::size_t summed = 0;
+  detail::Latch decoderDone, inflaterDone;
+  if (!detail::RunBeside([&] {
+        b64 = DecodeBase64(e, d, [&](std::size_t n) { decoded.Publish(n, false); });
+        decoded.Publish(decoded.Current(), true);
+        decoderDone.Set();
+      })) {
+    started = false;
+    return SaveFileError::kNone;
+  }
+  if (!detail::RunBeside([&] {
+        zlib = InflateRaw(
+            d, data.size(), [&](std::size_t have) { return decoded.Wait(have); }, text.data(), e.raw,
+            [&](std::size_t n) { inflated.Publish(n, false); }, want);
+        inflated.Publish(inflated.Current(), true);
+        inflaterDone.Set();
+      })) {
+    decoderDone.Wait();
+    started = false;
+    return SaveFileError::kNone;
+  }
+  started = true;
+  // The parser waits for the inflater anyway: it sums the text's Adler-32 as it arrives.
+  struct Summing : detail::TextFeed {
+    Progress& from;
+    const char* text;
+    std::uint32_t& sum;
+    std::size_t& summed;
+    Summing(Progress& f, const char* t, std::uint32_t& s, std::size_t& n) : from(f), text(t), sum(s), summed(n) {}
+    std::size_t Wait(std::size_t have) override {
+      const std::size_t now = from.Wait(have);
+      if (now > summed) {
+        sum = Adler(text + summed, now - summed, sum);
+        summed = now;
+      }
+      return now;
+    }
+  } summing(inflated, text.data(), sum, summed);
+  SaveFileError parsed = detail::ParseFed(text, &summing, keep, out, limits, nullptr);
+  while (summing.Wait(summed) > summed) {
+  }
+  inflaterDone.Wait();
+  decoderDone.Wait();
+  SaveFileError e2 = b64 != SaveFileError::kNone    ? b64
+                     : zlib != SaveFileError::kNone ? zlib
+                     : summed != text.size() || sum != want ? SaveFileError::kZlibError
+                                                            : parsed;
+  if (e2 != SaveFileError::kNone) out = LuaValue{};
+  return e2;
+}
 
 SaveFileError Read(std::string_view file, const std::vector<std::vector<std::string>>* keep, LuaValue& out,
                    const LuaLimits& limits) {
@@ -186,33 +318,15 @@ SaveFileError Read(std::string_view file, const std::vector<std::vector<std::str
   const bool encoded = file.size() > kMarker.size() && file.substr(0, kMarker.size()) == kMarker &&
                        file[kMarker.size()] == 'D';
   Encoded e;
-  if (!encoded || file.size() < kFeedFrom ||
-      Open(file.substr(kMarker.size() + 1), limits.maxBytes, e) != SaveFileError::kNone) {
-    std::string text;
-    if (SaveFileError err = DecodePersistentString(file, text, limits.maxBytes); err != SaveFileError::kNone) return err;
-    return detail::ParseFed(text, nullptr, keep, out, limits, nullptr);
+  if (encoded && file.size() >= kThreadsFrom &&
+      Open(file.substr(kMarker.size() + 1), limits.maxBytes, e) == SaveFileError::kNone) {
+    bool started = false;
+    SaveFileError err = ReadThreaded(e, keep, out, limits, started);
+    if (started) return err;
   }
-  std::string text(e.raw, '\0');
-  InflateFeed feed;
-  SaveFileError inflated = SaveFileError::kNone;
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      inflated = Inflate(e, text.data(), [&](std::size_t there) { feed.Publish(there, false); });
-      feed.Publish(inflated == SaveFileError::kNone ? text.size() : 0, true);
-    });
-  } catch (const std::system_error&) {
-    if (SaveFileError err = Inflate(e, text.data(), [](std::size_t) {}); err != SaveFileError::kNone) return err;
-    return detail::ParseFed(text, nullptr, keep, out, limits, nullptr);
-  }
-  SaveFileError parsed = detail::ParseFed(text, &feed, keep, out, limits, nullptr);
-  worker.join();
-  // A stream that does not inflate whole is the fault, whatever the parser made of it.
-  if (inflated != SaveFileError::kNone) {
-    out = LuaValue{};
-    return inflated;
-  }
-  return parsed;
+  std::string text;
+  if (SaveFileError err = DecodePersistentString(file, text, limits.maxBytes); err != SaveFileError::kNone) return err;
+  return detail::ParseFed(text, nullptr, keep, out, limits, nullptr);
 }
 
 }  // namespace
@@ -248,12 +362,7 @@ SaveFileError DecodePersistentString(std::string_view file, std::string& text, s
   if (form != 'D') return SaveFileError::kWrongMarker;
   Encoded e;
   if (SaveFileError err = Open(body, maxBytes, e); err != SaveFileError::kNone) return err;
-  text.assign(e.raw, '\0');
-  if (SaveFileError err = Inflate(e, text.data(), [](std::size_t) {}); err != SaveFileError::kNone) {
-    text.clear();
-    return err;
-  }
-  return SaveFileError::kNone;
+  return Decode(e, text);
 }
 
 SaveFileError DecodePersistentString(std::string_view file, std::string& text) {

@@ -30,7 +30,10 @@ enum class SaveFileError {
 const char* SaveFileErrorText(SaveFileError e);
 
 // The text inside a persistent string. Both forms: "KLEI     1 " + text, and
-// "KLEI     1D" + base64(header + zlib data).
+// "KLEI     1D" + base64(header + zlib data). The encoded form is checked whole: its size
+// against the header's compressed length (shorter: kCut, whatever else is wrong, unless a
+// character is not base64), every character, the zlib stream ending exactly where the data
+// does with its Adler-32 right and exactly the raw length of text. text is empty on an error.
 SaveFileError DecodePersistentString(std::string_view file, std::string& text);
 // The same with a bound on the text's length (kTooLarge above it); the one above allows
 // LuaLimits{}.maxBytes. A header whose raw length no zlib stream of its compressed length
@@ -52,7 +55,8 @@ struct LuaValue {
   std::string text;  // kString: the decoded bytes; kOpaque: the source of loadstring("…")
   std::vector<std::pair<LuaValue, LuaValue>> fields;  // kTable
 
-  // The field of that name or list index; nullptr when absent or not a table.
+  // The field of that name or list index (the last of equal keys, as in the game's table);
+  // nullptr when absent or not a table.
   const LuaValue* Get(std::string_view name) const;
   const LuaValue* At(double index) const;
   // Walks names, e.g. Path({"map", "persistdata", "clock"}).
@@ -71,7 +75,12 @@ struct LuaLimits {
   std::size_t maxBytes = 64u << 20;  // of the text (kTooLarge above)
   std::size_t maxValues = 1u << 21;  // fields stored (kTooLarge above); skipped ones do not count
 };
-// Parses the table text in one pass. On an error, where (when given) is the byte offset.
+// Parses the table text in one pass: `return {…}` or `local t = {…}` (then optionally
+// `return t`), with Lua 5.1's strings, long brackets, comments and numerals, true, false,
+// nil, the dumper's math.huge and 0/0, [key]= and name= keys, "," and ";"; a
+// loadstring("…") value is kept as kOpaque with its source, never run; anything else that
+// Lua would have to run is kNotATable. On an error out is nil and where (when given) the
+// byte offset.
 SaveFileError ParseLuaTable(std::string_view text, LuaValue& out, const LuaLimits& limits = {},
                             std::size_t* where = nullptr);
 // The same check of the whole text, but only the fields on one of the keep paths (names
@@ -80,8 +89,9 @@ SaveFileError ParseLuaTable(std::string_view text, LuaValue& out, const LuaLimit
 // for what is dropped: the quick way to one field of a world file of several MB.
 SaveFileError ParseLuaTableKeeping(std::string_view text, const std::vector<std::vector<std::string>>& keep,
                                    LuaValue& out, const LuaLimits& limits = {}, std::size_t* where = nullptr);
-// DecodePersistentString, then ParseLuaTable. A large encoded file is parsed while it
-// inflates (on a second thread); the result is the same as one step after the other.
+// DecodePersistentString, then ParseLuaTable. A large encoded file is decoded, inflated and
+// parsed side by side (on threads the reader keeps; all done when it returns); the result
+// is the same as one step after the other, a fault of the file before one of its text.
 SaveFileError ReadSaveFile(std::string_view file, LuaValue& out, const LuaLimits& limits = {});
 // The same with ParseLuaTableKeeping: how the summary reads a world file's clock.
 SaveFileError ReadSaveFileKeeping(std::string_view file, const std::vector<std::vector<std::string>>& keep,
@@ -113,7 +123,9 @@ struct SaveSummary {
   bool Complete() const { return problems.empty(); }
 };
 
-// Reads a save folder's file by its name; false when the file is missing.
+// Reads a save folder's file by its name; false when the file is missing. It is called on
+// the summary's caller's thread only. (A file that is there but cannot be read: false
+// makes it a missing one, true with no bytes a cut one; either way the save is damaged.)
 using SaveFileReader = std::function<bool(const std::string& name, std::string& bytes)>;
 // What the save folder holds: saveindex read, each occupied slot's world file of its
 // current mode read and checked (whole, and its day equals the index's day). A folder
@@ -125,16 +137,19 @@ using SaveFileReader = std::function<bool(const std::string& name, std::string& 
 //   cave_<current_cave>_<current_level>_<slot> its `files` lists); a mode that names no
 //   file yet (the game had not saved that world) needs none. The day is the mode's `day`,
 //   1 when the index gives none, as the slot screen shows it.
-// - Problems, slot by slot: kMissingWorld when read finds no such file; kBadFile with the
-//   error when it does not decode or parse; kDayMismatch when its
+// - Problems, slot by slot: kMissingWorld (error kMissing) when read finds no such file;
+//   kBadFile with the error when it does not decode or parse; kDayMismatch when its
 //   map.persistdata.clock.numcycles + 1 (1 for an empty clock) is not the index's day.
 // - Only the current mode's file is read: the other files a mode lists (caves visited
 //   earlier, the survival world before an adventure) keep older clocks by right.
 // - saveindex there but bad: hasIndex true, no slots, one kBadFile problem on "saveindex".
-// - no saveindex: hasIndex false, and one kNoIndex problem on "saveindex" when the folder
+// - no saveindex: hasIndex false, and one kNoIndex problem (error kMissing) on
+//   "saveindex" when the folder
 //   holds a world file (IsWorldFileName). This form looks for those by name: every mode
 //   for slots 1 to 5, caves 1 to 3 with levels 1 to 3.
 // - profile, morgue, modindex, boot_modindex and the game's own backup files are not read.
+// The world files are decoded side by side (see ReadSaveFile); about 15 ms under Wine for
+// a save of 8 MB whose three current world files are 0.6 to 2 MB (bench/save_summary.cpp).
 SaveSummary SummarizeSave(const SaveFileReader& read);
 // The same when the caller has listed the folder: its file names decide kNoIndex, none
 // are guessed.

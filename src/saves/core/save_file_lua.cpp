@@ -2,12 +2,10 @@
 // open tables are a stack of our own, so a deep file meets the depth bound and never the
 // thread's stack. Nothing is run; the lexical rules are Lua 5.1's, which the game uses.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
-#include "saves/core/save_file_feed.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 
@@ -17,7 +15,6 @@ using Kind = LuaValue::Kind;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
@@ -253,55 +250,7 @@ bool Parser::Number(double* out) {
   while (At(p_) && IsNameChar(*p_)) ++p_;
   if (!At(p_)) return Cut();  // a table still has to close after it
   const char* e = p_;
-  if (e - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    double v = 0;
-    for (const char* q = s + 2; q < e; ++q) {
-      if (!IsHex(*q)) return Fail(SaveFileError::kNotATable, s);
-      v = v * 16 + (IsDigit(*q) ? *q - '0' : (*q | 0x20) - 'a' + 10);
-    }
-    if (out) *out = v;
-    return true;
-  }
-  // digits [. digits] [e [sign] digits], with a digit somewhere before the exponent.
-  const char* q = s;
-  bool digits = false;
-  while (q < e && IsDigit(*q)) ++q, digits = true;
-  if (q < e && *q == '.') {
-    ++q;
-    while (q < e && IsDigit(*q)) ++q, digits = true;
-  }
-  if (!digits) return Fail(SaveFileError::kNotATable, s);
-  if (q < e && (*q == 'e' || *q == 'E')) {
-    ++q;
-    if (q < e && (*q == '+' || *q == '-')) ++q;
-    if (q == e || !IsDigit(*q)) return Fail(SaveFileError::kNotATable, s);
-    while (q < e && IsDigit(*q)) ++q;
-  }
-  if (q != e) return Fail(SaveFileError::kNotATable, s);
-  if (!out) return true;
-  auto r = std::from_chars(s, e, *out, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: as strtod, infinity or zero.
-    const char* m = s;
-    long mag = 0;
-    while (m < e && (*m == '0' || *m == '.')) ++m;
-    const char* dot = static_cast<const char*>(std::memchr(s, '.', static_cast<std::size_t>(e - s)));
-    const char* exp = s;
-    while (exp < e && *exp != 'e' && *exp != 'E') ++exp;
-    if (!dot || dot > exp) dot = exp;
-    mag = m < dot ? static_cast<long>(dot - m) : -static_cast<long>(m - dot);
-    long x = 0;
-    if (exp < e) {
-      const char* d = exp + 1;
-      bool neg = *d == '-';
-      if (*d == '+' || *d == '-') ++d;
-      for (; d < e && x < 100000; ++d) x = x * 10 + (*d - '0');
-      if (neg) x = -x;
-    }
-    *out = mag + x > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (r.ec != std::errc() || r.ptr != e) {
-    return Fail(SaveFileError::kNotATable, s);
-  }
+  if (!detail::Numeral({s, static_cast<std::size_t>(e - s)}, out)) return Fail(SaveFileError::kNotATable, s);
   return true;
 }
 

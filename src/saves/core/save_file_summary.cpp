@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 #include "saves/core/save_file.h"
+#include "saves/core/save_file_detail.h"
 
 namespace lk::saves {
 
@@ -60,26 +60,37 @@ struct WorldCheck {
   int day = 0;
 };
 
-// The world files decoded side by side: inflating one of a few MB takes most of the
-// summary's time, and the files do not depend on each other.
-void CheckWorlds(std::vector<WorldCheck>& checks) {
+// The world files decoded side by side, each started as soon as it is read: inflating one
+// of a few MB takes most of the summary's time, and the files do not depend on each other.
+// The reader is the caller's and stays on the caller's thread.
+void CheckWorlds(const std::vector<SlotSummary>& slots, const SaveFileReader& read, std::vector<WorldCheck>& checks) {
   auto run = [](WorldCheck& c) {
     if (c.found) c.error = WorldDay(c.bytes, c.day);
   };
-  std::vector<std::thread> threads;
-  std::size_t inline_from = checks.size();
-  for (std::size_t i = 1; i < checks.size(); ++i) {
-    if (!checks[i].found) continue;
-    try {
-      threads.emplace_back(run, std::ref(checks[i]));
-    } catch (const std::system_error&) {
-      inline_from = i;  // no thread to be had: the rest here, one after another
-      break;
+  std::size_t last = slots.size();
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i].file.empty()) last = i;
+  std::vector<std::unique_ptr<detail::Latch>> done;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].file.empty()) continue;
+    WorldCheck* c = &checks[i];
+    c->found = read(slots[i].file, c->bytes);
+    if (!c->found) continue;
+    if (i == last) {
+      run(*c);
+      continue;
     }
+    auto latch = std::make_unique<detail::Latch>();
+    detail::Latch* l = latch.get();
+    if (detail::RunBeside([=] {
+          run(*c);
+          l->Set();
+        }))
+      done.push_back(std::move(latch));
+    else
+      run(*c);  // no thread to be had: here, one after another
   }
-  if (!checks.empty()) run(checks[0]);
-  for (std::size_t i = inline_from; i < checks.size(); ++i) run(checks[i]);
-  for (std::thread& t : threads) t.join();
+  for (auto& l : done) l->Wait();
 }
 
 void CheckSlots(const LuaValue& index, const SaveFileReader& read, SaveSummary& s) {
@@ -116,17 +127,14 @@ void CheckSlots(const LuaValue& index, const SaveFileReader& read, SaveSummary& 
     s.slots.push_back(one);
   }
 
-  // Every file read first (the reader is the caller's, on this thread), then decoded.
   std::vector<WorldCheck> checks(s.slots.size());
-  for (std::size_t i = 0; i < s.slots.size(); ++i)
-    if (!s.slots[i].file.empty()) checks[i].found = read(s.slots[i].file, checks[i].bytes);
-  CheckWorlds(checks);
+  CheckWorlds(s.slots, read, checks);
   for (std::size_t i = 0; i < s.slots.size(); ++i) {
     const SlotSummary& one = s.slots[i];
     const WorldCheck& c = checks[i];
     if (one.file.empty()) continue;
     if (!c.found) {
-      s.problems.push_back({one.file, SaveProblem::Kind::kMissingWorld});
+      s.problems.push_back({one.file, SaveProblem::Kind::kMissingWorld, SaveFileError::kMissing});
     } else if (c.error != SaveFileError::kNone) {
       s.problems.push_back({one.file, SaveProblem::Kind::kBadFile, c.error});
     } else if (c.day != one.day) {
@@ -142,7 +150,7 @@ SaveSummary Summarize(const SaveFileReader& read, const std::function<bool()>& h
   SaveSummary s;
   std::string bytes;
   if (!read(kIndexName, bytes)) {
-    if (hasWorldFile()) s.problems.push_back({kIndexName, SaveProblem::Kind::kNoIndex});
+    if (hasWorldFile()) s.problems.push_back({kIndexName, SaveProblem::Kind::kNoIndex, SaveFileError::kMissing});
     return s;
   }
   s.hasIndex = true;
