@@ -1,6 +1,7 @@
-// One backup and one restore of a synthetic save tree with the program's own functions,
-// each timed against `xcopy /E /I /Y` of the same tree under the same Wine in the same
-// run; the backup list filled from a folder of 5,000 backups, against a bare
+// One checked backup and one restore of a save tree (the game's own files, a 20 MB file
+// and mods) with the program's own functions, each timed against `xcopy /E /I /Y` of the
+// same tree under the same Wine in the same run; what one backup holds (its tooltip) for a
+// real-sized save, against a plain read of the same files and the 20 ms budget; the backup list filled from a folder of 5,000 backups, against a bare
 // enumeration of that folder; and deleting 1,000 selected backups against rd /s /q of the
 // same backups. Prints medians and ratios.
 #include <windows.h>
@@ -14,6 +15,8 @@
 #include "base/wintext.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
+#include "saves/checked_copy.h"
+#include "fixtures/game_saves.h"
 
 using namespace lk;
 
@@ -48,13 +51,24 @@ void Put(const std::string& path, size_t size, unsigned seed) {
   CloseHandle(h);
 }
 
-// Slot files, a profile, nested mod folders with a few hundred small files, one 20 MB file.
-void MakeSaveTree(const std::string& save) {
+void PutBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+void PutGameSave(const std::string& save, const fixtures::SaveOptions& o = {}) {
   CreateDir(save);
-  for (int i = 1; i <= 4; ++i) Put(save + "\\survival_" + std::to_string(i), 150000 + i * 20000, i);
-  Put(save + "\\profile", 4000, 7);
-  Put(save + "\\boot_modindex", 600, 8);
-  Put(save + "\\saveindex", 2500, 9);
+  for (auto& [name, bytes] : fixtures::GameSave(o)) PutBytes(save + "\\" + name, bytes);
+}
+
+// The game's files of a save with three slots (about 3 MB of text), nested mod folders
+// with a few hundred small files, one 20 MB file.
+void MakeSaveTree(const std::string& save) {
+  fixtures::SaveOptions o;
+  o.worldBytes = 256 * 1024;
+  PutGameSave(save, o);
   Put(save + "\\big_world", 20 * 1024 * 1024, 10);
   CreateDir(save + "\\mods");
   unsigned seed = 100;
@@ -135,6 +149,8 @@ int main() {
   std::string save = parent + "\\save";
   CreateDir(parent);
   MakeSaveTree(save);
+  // The game saved a while ago: a backup waits for a save left alone for two seconds.
+  Sleep(saves::CurrentCopyTiming().quietMs + 200);
   std::string pristine = root + "\\pristine";
   if (!Xcopy(save, pristine)) {
     std::printf("xcopy did not run\n");
@@ -182,13 +198,54 @@ int main() {
     start.push_back(Now() - t);
   }
   double b = Median(backup), x = Median(xcopy), s = Median(restore), x0 = Median(start);
-  std::printf("save tree: 4 slots, 20 MB file, %d small files in nested folders; %d rounds, medians\n", 12 * 25,
-              kRounds);
+  std::printf("save tree: the game's files of 3 slots, 20 MB file, %d small files in nested folders; %d rounds, "
+              "medians\n", 12 * 25, kRounds);
   std::printf("xcopy /E /I /Y        %8.1f ms\n", x);
-  std::printf("backup                %8.1f ms   ratio to xcopy %.2f\n", b, b / x);
+  std::printf("checked backup        %8.1f ms   ratio to xcopy %.2f (copy, read back, save unchanged, index "
+              "agrees)\n", b, b / x);
   std::printf("restore               %8.1f ms   ratio to xcopy %.2f\n", s, s / x);
   std::printf("xcopy of an empty folder (its start-up) %.1f ms; without it: backup %.2f, restore %.2f\n", x0,
               b / (x - x0), s / (x - x0));
+
+  // What one backup holds: a real-sized save (13 files, a few MB), read as its tooltip
+  // reads it, against reading the same files whole and nothing more.
+  std::string real = root + "\\real";
+  PutGameSave(real);
+  std::vector<std::string> realNames;
+  for (auto& [name, bytes] : fixtures::GameSave()) realNames.push_back(name);
+  std::vector<double> described, plain;
+  std::uint64_t realBytes = 0;
+  for (int r = 0; r < 3 * kRounds; ++r) {
+    auto ours = [&] {
+      double t = Now();
+      saves::SaveSummary s = saves::SummarizeFolder(real, &realBytes);
+      std::string text = saves::SummaryText(s, realBytes);
+      described.push_back(Now() - t);
+      if (!s.Complete() || s.slots.size() != 3 || text.empty()) std::printf("description wrong\n");
+    };
+    auto peer = [&] {
+      double t = Now();
+      size_t n = 0;
+      for (const std::string& name : realNames) {
+        std::string got;
+        ReadFileBytes(real + "\\" + name, got);
+        n += got.size();
+      }
+      plain.push_back(Now() - t);
+      if (!n) std::printf("plain read empty\n");
+    };
+    if (r % 2) {
+      peer();
+      ours();
+    } else {
+      ours();
+      peer();
+    }
+  }
+  double de = Median(described), pl = Median(plain);
+  std::printf("description of a save (13 files, %.1f MB)  %6.1f ms   ratio to the 20 ms budget %.2f\n",
+              realBytes / 1048576.0, de, de / 20.0);
+  std::printf("  plain read of the same files %.1f ms: description ratio to it %.2f\n", pl, de / pl);
 
   // The list of a backup folder holding 5,000 backups.
   std::string many = root + "\\many";

@@ -8,6 +8,7 @@
 #include "base/fileops.h"
 #include "base/handles.h"
 #include "base/wintext.h"
+#include "saves/checked_copy.h"
 #include "saves/core/backup_name.h"
 
 namespace lk::saves {
@@ -84,18 +85,21 @@ bool IsAbsolutePath(const std::string& path) {
 }
 
 BackupResult MakeBackupFolder(const std::string& saveFolder, const std::string& backupFolder,
-                              const std::string& name) {
+                              const std::string& name, CopyProgress* progress, CheckedCopyInfo* info) {
   if (!IsAbsolutePath(backupFolder) || !IsPlainFolderName(name)) return BackupResult::kFailed;
   std::wstring dir = W(WithBackslash(backupFolder));
   std::wstring named = dir + W(name);
   if (ExistsW(named)) return BackupResult::kExists;
   std::wstring save = W(saveFolder);
-  if (!IsDirW(save) || IsSameOrInside(dir, save)) return BackupResult::kFailed;
+  if (!IsDirW(save)) return BackupResult::kNoSave;
+  if (IsSameOrInside(dir, save)) return BackupResult::kFailed;
   std::wstring tmp = TempFolder(dir, TempKind::kBackupCopy, true);
   if (tmp.empty()) return BackupResult::kFailed;
-  if (!CopyFolder(saveFolder, A(tmp))) {
+  CheckedCopy copied = CopySaveChecked(saveFolder, A(tmp), progress, info);
+  if (copied != CheckedCopy::kDone) {
     RemoveTreeW(tmp);
-    return BackupResult::kFailed;
+    return copied == CheckedCopy::kBusy ? BackupResult::kBusy
+           : copied == CheckedCopy::kNoSource ? BackupResult::kNoSave : BackupResult::kFailed;
   }
   // Fails when a folder of that name appeared meanwhile; it is left as it is.
   if (!Move(FsStep::kMoveBackupIn, tmp, named)) {
@@ -106,7 +110,8 @@ BackupResult MakeBackupFolder(const std::string& saveFolder, const std::string& 
   return BackupResult::kDone;
 }
 
-RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFolder, std::string* oldSaveAt) {
+RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFolder, std::string* oldSaveAt,
+                            CopyProgress* progress, const std::function<bool()>& beforeSwap) {
   if (!IsAbsolutePath(backup) || !IsDir(backup)) return RestoreResult::kNoBackup;
   if (!IsAbsolutePath(saveFolder)) return RestoreResult::kFailed;
   std::string parentA, leafA;
@@ -122,7 +127,12 @@ RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFo
   if (IsSameOrInside(W(backup), save)) return RestoreResult::kFailed;
   std::wstring tmp = TempFolder(parent, TempKind::kRestoreCopy, true);
   if (tmp.empty()) return RestoreResult::kFailed;
-  if (!CopyFolder(backup, A(tmp))) {
+  TreeSnapshot items;
+  if (progress) progress->done = 0;
+  bool listed = SnapshotTree(W(WithoutBackslash(backup)), items);
+  if (progress) progress->total = TreeBytes(items);
+  if (!listed || !CopyTreeVerified(W(WithoutBackslash(backup)), tmp, items, progress) ||
+      (beforeSwap && !beforeSwap())) {
     RemoveTreeW(tmp);
     return RestoreResult::kFailed;
   }

@@ -9,12 +9,23 @@
 
 namespace lk::saves {
 
-enum class BackupResult { kDone, kExists, kFailed };
+struct CopyProgress;
+struct CheckedCopyInfo;
+
+enum class BackupResult {
+  kDone,
+  kExists,
+  kFailed,
+  kBusy,      // the game kept writing its save: no whole copy could be had
+  kNoSave,    // the save folder is gone
+};
 // Copies the save folder to backupFolder + name. The copy is made under a temporary
-// name in the backup folder and only renamed to its name when complete, so a failed
-// copy leaves nothing behind and an existing folder of that name is never touched.
+// name in the backup folder, checked (see CopySaveChecked) and only renamed to its name
+// when whole, so a failed or torn copy leaves nothing behind and an existing folder of
+// that name is never touched.
 BackupResult MakeBackupFolder(const std::string& saveFolder, const std::string& backupFolder,
-                              const std::string& name);
+                              const std::string& name, CopyProgress* progress = nullptr,
+                              CheckedCopyInfo* info = nullptr);
 
 enum class RestoreResult {
   kDone,
@@ -27,8 +38,11 @@ enum class RestoreResult {
 // place and the old save removed. When the save folder is a link, the swap happens in
 // the folder it points to, so the link stays. On a failure the old save is put back; only
 // when that fails too it stays aside, at the place given in oldSaveAt.
+// beforeSwap runs once the copy is whole, before the save is touched; false stops there
+// (kFailed, nothing changed).
 RestoreResult RestoreFolder(const std::string& backup, const std::string& saveFolder,
-                            std::string* oldSaveAt = nullptr);
+                            std::string* oldSaveAt = nullptr, CopyProgress* progress = nullptr,
+                            const std::function<bool()>& beforeSwap = {});
 
 enum class DeleteResult {
   kDone,        // the backup is gone

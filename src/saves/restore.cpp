@@ -1,5 +1,10 @@
 // Restoring and deleting backups, with the arm-then-confirm protection.
+#include <algorithm>
+#include <memory>
+
+#include "base/clock.h"
 #include "base/core/gbk.h"
+#include "base/fileops.h"
 #include "base/prompt.h"
 #include "base/settings.h"
 #include "base/uitask.h"
@@ -8,13 +13,44 @@
 #include "game/process.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
+#include "saves/backup_tip.h"
+#include "saves/backup_work.h"
 #include "saves/backups.h"
+#include "saves/checked_copy.h"
+#include "saves/core/backup_name.h"
 
 namespace lk::saves {
 
 namespace set = settings;
 
 namespace {
+
+LocalTime SecondsLater(const LocalTime& t, int seconds) {
+  SYSTEMTIME st{};
+  st.wYear = (WORD)t.year;
+  st.wMonth = (WORD)t.month;
+  st.wDay = (WORD)t.day;
+  st.wHour = (WORD)t.hour;
+  st.wMinute = (WORD)t.minute;
+  st.wSecond = (WORD)t.second;
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&st, &ft)) return t;
+  ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  u.QuadPart += (ULONGLONG)seconds * 10000000ull;
+  ft = {u.LowPart, u.HighPart};
+  if (!FileTimeToSystemTime(&ft, &st)) return t;
+  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+struct RestoreOutcome {
+  std::string damaged;  // what is wrong with the backup; empty when whole
+  BackupResult undo = BackupResult::kDone;
+  bool undoMade = false;
+  std::string undoName;
+  CheckedCopyInfo undoInfo;
+  RestoreResult result = RestoreResult::kNoBackup;
+  std::string oldSaveAt;
+};
 
 // With protection on, the first click only arms the button (true: the click is used up);
 // the second click within the countdown goes ahead. Either way the button is idle again
@@ -64,17 +100,68 @@ void OnRestoreClick(Saves& sv) {
 
   const std::vector<std::string>& entries = sv.backup.entries;
   std::string name = (size_t)selected[0] < entries.size() ? FolderNameOf(entries[(size_t)selected[0]]) : "";
-  RestoreResult result = RestoreResult::kNoBackup;
-  std::string oldSaveAt;
-  if (!name.empty() && !BackupFolder(sv).empty())
-    result = RestoreFolder(WithBackslash(BackupFolder(sv)) + name, sv.loc.SaveFolder(), &oldSaveAt);
-  switch (result) {
-    case RestoreResult::kDone: ReportRestored(sv); break;
-    case RestoreResult::kNoBackup: Error("读取失败。\r\n这个备份已经不存在了，存档没有改动。"); break;
-    case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。" + WriteRefusedReason(sv.loc.saveParent)); break;
-    case RestoreResult::kOldSaveAside: Error("读取失败。\r\n原存档没能放回原处，现在位于:\r\n" + oldSaveAt); break;
+  const std::string folder = BackupFolder(sv), save = sv.loc.SaveFolder();
+  if (name.empty() || folder.empty()) {
+    Error("读取失败。\r\n这个备份已经不存在了，存档没有改动。");
+    return;
   }
-  PumpPendingMessages();
+  // Picking the wrong backup must lose nothing: a save that no backup holds yet is kept
+  // as a backup of its own first.
+  std::string newest = NewestBackupName(sv), last = sv.backup.lastRestored;
+  // Its name is the time of the restore; a backup made in that same second has it
+  // already, so the next seconds are tried.
+  std::vector<std::string> undoNames;
+  const LocalTime now = NowLocal();
+  for (int s = 0; s < 5; ++s) undoNames.push_back(BackupName(SecondsLater(now, s)));
+  auto out = std::make_shared<RestoreOutcome>();
+  bool started = StartCopy(sv, "读取中", [=](CopyProgress& progress) {
+    std::string backup = WithBackslash(folder) + name;
+    if (!IsDir(backup)) return;  // kNoBackup
+    SaveSummary held = SummarizeFolder(backup);
+    if (IsDamaged(held)) {
+      out->damaged = ProblemText(held);
+      return;
+    }
+    out->result = RestoreFolder(backup, save, &out->oldSaveAt, &progress, [&] {
+      if (!IsDir(save)) return true;
+      bool kept = (!newest.empty() && SameContent(save, WithBackslash(folder) + newest)) ||
+                  (!last.empty() && SameContent(save, WithBackslash(folder) + last));
+      if (kept) return true;
+      for (const std::string& undo : undoNames) {
+        out->undo = MakeBackupFolder(save, folder, undo, &progress, &out->undoInfo);
+        out->undoName = undo;
+        if (out->undo != BackupResult::kExists) break;
+      }
+      out->undoMade = out->undo == BackupResult::kDone;
+      return out->undoMade;
+    });
+  }, [&sv, out, name, folder] {
+    std::string undoEntry = EntryOfFolderName(out->undoName);
+    if (out->undoMade && BackupFolder(sv) == folder &&
+        std::find(sv.backup.entries.begin(), sv.backup.entries.end(), undoEntry) == sv.backup.entries.end()) {
+      AddEntry(sv, undoEntry);
+      RememberDescription(sv, out->undoName, out->undoInfo.summary, out->undoInfo.bytes);
+    }
+    if (!out->damaged.empty()) {
+      Error("该备份已损坏，存档没有改动。\r\n" + out->damaged);
+      return;
+    }
+    if (out->undo != BackupResult::kDone) {
+      Error(out->undo == BackupResult::kBusy ? "读取失败。\r\n游戏正在写入存档，请稍后再试。存档没有改动。"
+                                             : "读取失败。\r\n当前存档没能先备份，存档没有改动。");
+      return;
+    }
+    switch (out->result) {
+      case RestoreResult::kDone:
+        sv.backup.lastRestored = name;
+        ReportRestored(sv);
+        break;
+      case RestoreResult::kNoBackup: Error("读取失败。\r\n这个备份已经不存在了，存档没有改动。"); break;
+      case RestoreResult::kFailed: Error("读取失败。\r\n存档没有改动。" + WriteRefusedReason(sv.loc.saveParent)); break;
+      case RestoreResult::kOldSaveAside: Error("读取失败。\r\n原存档没能放回原处，现在位于:\r\n" + out->oldSaveAt); break;
+    }
+  });
+  if (!started && !CopyRunning(sv)) Error("读取失败。\r\n无法开始复制(系统资源不足)，存档没有改动。");
 }
 
 void OnRestoreTick(Saves& sv) { CountDown(sv, sv.backup.restore); }
@@ -87,9 +174,33 @@ void OnDeleteClick(Saves& sv) {
     return;
   }
   if (ArmFirst(sv, sv.backup.remove)) return;
-  DeleteResult why = DeleteResult::kUntouched;
-  bool deleted = DeleteEntries(sv.backup.entries, list, BackupFolder(sv), selected, &why);
-  if (!deleted) Error(DeleteFailedText(why) + (why == DeleteResult::kRefused ? "" : WriteRefusedReason(BackupFolder(sv))));
+  // The folders go on the worker; their entries leave the list when the job is done.
+  const std::string folder = BackupFolder(sv);
+  std::vector<std::string> names;
+  for (int i : selected) names.push_back((size_t)i < sv.backup.entries.size() ? FolderNameOf(sv.backup.entries[(size_t)i]) : "");
+  auto results = std::make_shared<std::vector<DeleteResult>>(names.size(), DeleteResult::kUntouched);
+  bool started = StartCopy(sv, "删除中", [=](CopyProgress& progress) {
+    progress.total = names.size();
+    for (size_t k = names.size(); k-- > 0;) {
+      (*results)[k] = DeleteBackup(folder, names[k]);
+      ++progress.done;
+    }
+  }, [&sv, names, results, folder] {
+    bool all = true;
+    DeleteResult why = DeleteResult::kDone;
+    HWND list = BackupListBox(sv);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    for (size_t k = names.size(); k-- > 0;) {
+      bool gone = EntryGoes((*results)[k]);
+      if (!gone && why == DeleteResult::kDone) why = (*results)[k];
+      all = all && gone;
+      if (BackupFolder(sv) == folder) ForgetEntry(sv, names[k], gone);
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    if (!all) Error(DeleteFailedText(why) + (why == DeleteResult::kRefused ? "" : WriteRefusedReason(folder)));
+  });
+  if (!started && !CopyRunning(sv)) Error("删除失败。\r\n无法开始删除(系统资源不足)。");
 }
 
 std::string DeleteFailedText(DeleteResult failure) {

@@ -66,6 +66,7 @@ bool FolderExists(const std::string& path) {
 }
 
 void SaveStatusCheck(Saves& sv) {
+  if (sv.backup.busy) return;  // the label shows how far the copy is
   const std::string& folder = sv.choice.folder;  // what the dialog shows
   std::string text;
   COLORREF color;

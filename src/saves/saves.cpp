@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
+#include "saves/backup_tip.h"
 #include "saves/backups.h"
 #include "saves/path_dialog.h"
 #include "saves/save_folders.h"
@@ -51,6 +52,7 @@ void BackupListAtStart(Saves& sv) {
     FillBackupList(sv);
     sv.backup.listFilled = true;
   }
+  CreateBackupTips(sv);
 }
 
 void FirstWindowAtStart(Saves& sv) {
@@ -61,6 +63,7 @@ void FirstWindowAtStart(Saves& sv) {
 }
 
 void DestroyWindows(Saves& sv) {
+  DestroyBackupTips(sv);
   if (sv.pathDialog) DestroyWindow(sv.pathDialog);
   sv.pathDialog = nullptr;
 }

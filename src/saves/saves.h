@@ -3,6 +3,8 @@
 // list, restore and delete, timed backups and overwrite mode.
 #include <windows.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,20 @@ struct BackupState {
   Confirm restore{mw::按钮_读取, kRestoreCountdown, "确定读取?", "读取选中备份"};
   Confirm remove{mw::按钮_删除, kDeleteCountdown, "确定删除?", "删除选中备份"};
   long long overwriteLimit = 4;
+  // A copy (backup, restore or delete) runs on the worker; another press meanwhile is
+  // refused quietly. Its progress is shown in the save-status label.
+  bool busy = false;
+  std::shared_ptr<struct CopyProgress> progress;
+  const char* busyText = nullptr;  // "备份中", "读取中", "删除中"
+  std::string lastRestored;        // folder name of the backup restored last
+  bool timedNoticeOpen = false;    // a failed timed backup's notice is showing
+  // What each listed backup holds (its tooltip), read when first shown; by folder name.
+  std::map<std::string, std::string> described;
+  HWND tip = nullptr;       // the tooltip of the list and the save-status caption
+  int tipItem = -2;         // the entry it shows (-1: the current save), -2: none
+  std::string tipName;      // and that entry's folder name
+  bool tipByHover = false;  // shown by resting the mouse (goes when it leaves), else by a selection
+  int hoverItem = -2;       // where the mouse rests, waiting for the tip to show
 };
 
 struct Saves {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "base/core/gbk.h"
 #include "base/core/textconv.h"
@@ -14,6 +15,8 @@
 #include "base/write_refused.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
+#include "saves/backup_work.h"
+#include "saves/checked_copy.h"
 #include "saves/backups.h"
 #include "saves/core/backup_name.h"
 #include "saves/limit_dialog.h"
@@ -69,9 +72,21 @@ void OnTimedTick(Saves& sv) {
   b.timedTicks = std::min(b.timedTicks + 1, b.timedTicksDue);
   SendMessageW(bar, PBM_SETPOS, b.timedTicks, 0);
   if (b.timedTicks != b.timedTicksDue) return;
+  if (CopyRunning(sv)) {  // its turn comes at the next tick
+    b.timedTicks = b.timedTicksDue - 1;
+    SendMessageW(bar, PBM_SETPOS, b.timedTicks, 0);
+    return;
+  }
   b.timedTicks = 0;
   SendMessageW(bar, PBM_SETPOS, 0, 0);
   BackUp(sv, true);
+}
+
+void RetryTimedAtNextTick(Saves& sv) {
+  BackupState& b = sv.backup;
+  if (b.timedTicksDue <= 0) return;
+  b.timedTicks = b.timedTicksDue - 1;
+  SendMessageW(sv.ui->Ctl(mw::进度条1), PBM_SETPOS, b.timedTicks, 0);
 }
 
 void OnMinutesChanged(Saves& sv) {
@@ -96,34 +111,100 @@ void OnOverwriteMenu(Saves& sv) {
 
 void OnLimitMenu(Saves& sv) { RunLimitDialog(sv); }
 
-void OverwritePruning(Saves& sv) {
-  if (!sv.backup.overwrite || !sv.backup.timedOn) return;
+namespace {
+bool ByAge(const std::string& a, const std::string& b) {
+  LocalTime x, y;
+  BackupTimeOf(a, x);
+  BackupTimeOf(b, y);
+  return Earlier(x, y);
+}
+}  // namespace
+
+PrunePlan PlanPruning(Saves& sv, const std::string& newName) {
+  PrunePlan plan;
+  plan.run = sv.backup.overwrite && sv.backup.timedOn;
+  if (!plan.run) return plan;
+  plan.limit = sv.backup.overwriteLimit;
   // Automatic backups: entries ending with "]" whose folder is one of ours. The oldest
   // by the time in its name goes: neither the list's order nor the file system's
   // listing order is the order in which they were made.
-  const std::vector<std::string>& entries = sv.backup.entries;
-  int count = 0, oldest = -1;
-  std::string oldestName;
-  LocalTime oldestTime;
-  for (int i = 0, n = (int)entries.size(); i < n; ++i) {
-    const std::string& entry = entries[(size_t)i];
-    if (!IsAutomaticEntry(entry)) continue;
+  for (const std::string& entry : sv.backup.entries) {
     std::string name = FolderNameOfEntry(entry);
     LocalTime t;
     if (!BackupTimeOf(name, t)) continue;
-    ++count;
-    if (oldest < 0 || Earlier(t, oldestTime)) {
-      oldest = i;
-      oldestName = name;
-      oldestTime = t;
+    plan.all.push_back(name);
+    if (IsAutomaticEntry(entry)) plan.autos.push_back(name);
+  }
+  plan.all.push_back(newName);
+  if (IsAutomaticEntry(newName)) plan.autos.push_back(newName);
+  std::stable_sort(plan.autos.begin(), plan.autos.end(), ByAge);
+  std::stable_sort(plan.all.begin(), plan.all.end(), ByAge);
+  return plan;
+}
+
+bool WorldLost(const SlotSummary& b, const SaveSummary& current) {
+  for (const SlotSummary& c : current.slots) {
+    if (c.slot != b.slot) continue;
+    // Another character, or the same mode at an earlier day: a new world in that slot.
+    return c.character != b.character || (c.mode == b.mode && c.day < b.day);
+  }
+  return true;  // the slot was cleared (a death) or erased
+}
+
+PruneOutcome Prune(const PrunePlan& plan, const std::string& backupFolder, const SaveSummary& current) {
+  PruneOutcome out;
+  if (!plan.run || (long long)plan.autos.size() <= plan.limit) return out;
+  std::map<std::string, SaveSummary> read;
+  auto summary = [&](const std::string& name) -> const SaveSummary& {
+    auto it = read.find(name);
+    if (it == read.end()) it = read.emplace(name, SummarizeFolder(WithBackslash(backupFolder) + name)).first;
+    return it->second;
+  };
+  // Slots of a backup that hold a world the current save no longer has.
+  auto lostSlots = [&](const std::string& name) {
+    std::vector<int> lost;
+    const SaveSummary& s = summary(name);
+    for (const SlotSummary& slot : s.slots) {
+      bool whole = true;
+      for (const SaveProblem& p : s.problems) whole = whole && p.file != slot.file;
+      if (whole && WorldLost(slot, current)) lost.push_back(slot.slot);
+    }
+    return lost;
+  };
+  // The newest backup holding a lost world of a slot is the last good save of that slot.
+  auto lastGood = [&](const std::string& name) {
+    std::vector<int> lost = lostSlots(name);
+    if (lost.empty()) return false;
+    auto at = std::find(plan.all.begin(), plan.all.end(), name);
+    for (int slot : lost) {
+      bool newer = false;
+      for (auto it = at + 1; it != plan.all.end() && !newer; ++it) {
+        std::vector<int> l = lostSlots(*it);
+        newer = std::find(l.begin(), l.end(), slot) != l.end();
+      }
+      if (!newer) return true;
+    }
+    return false;
+  };
+  for (const std::string& name : plan.autos) {
+    if (lastGood(name)) continue;
+    out.name = name;
+    out.result = DeleteBackup(backupFolder, name);
+    out.gone = EntryGoes(out.result);
+    break;
+  }
+  return out;
+}
+
+void ForgetEntry(Saves& sv, const std::string& name, bool gone) {
+  if (!gone) return;
+  for (size_t i = 0; i < sv.backup.entries.size(); ++i) {
+    if (FolderNameOfEntry(sv.backup.entries[i]) == name) {
+      RemoveEntry(sv.backup.entries, BackupListBox(sv), i);
+      break;
     }
   }
-  if (count <= sv.backup.overwriteLimit || oldest < 0) return;
-  DeleteResult r = DeleteBackup(BackupFolder(sv), oldestName);
-  if (EntryGoes(r))
-    RemoveEntry(sv.backup.entries, BackupListBox(sv), (size_t)oldest);
-  else
-    Error(DeleteFailedText(r) + (r == DeleteResult::kRefused ? "" : WriteRefusedReason(BackupFolder(sv))));
+  sv.backup.described.erase(name);
 }
 
 void MinutesAtStart(Saves& sv) {

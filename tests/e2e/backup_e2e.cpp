@@ -13,6 +13,7 @@
 #include "base/fileops.h"
 #include "base/wintext.h"
 #include "e2e/driver.h"
+#include "fixtures/game_saves.h"
 #include "saves/core/backup_name.h"
 
 namespace lk::e2e {
@@ -124,6 +125,9 @@ TEST_F(BackupE2E, TwoPressesWithinASecondMakeOneBackup) {
   Click(button);
   Click(button);
   Barrier();
+  // The copy runs on the worker, once the save has been left alone for a moment.
+  ASSERT_TRUE(WaitFor([&] { return Count(list) == 1; }));
+  Barrier();
   ASSERT_EQ(Count(list), 1);
   auto folders = FolderNames(KleiFolder());
   ASSERT_EQ(folders.size(), 2u);  // the save and one backup
@@ -161,7 +165,14 @@ TEST_F(BackupE2E, ProtectedRestoreNeedsASecondClick) {
   EXPECT_EQ(Get(SaveFolder() + "\\profile"), "profile backup");
   EXPECT_EQ(Get(SaveFolder() + "\\survival_1"), "slot backup");
   EXPECT_EQ(Get(SaveFolder() + "\\mods\\cfg"), "cfg backup");
-  EXPECT_EQ(FolderNames(KleiFolder()), (std::vector<std::string>{"2013@5@23  9@5@7", "save"}));
+  // What was played before is kept as a backup of its own, and listed.
+  auto folders = FolderNames(KleiFolder());
+  ASSERT_EQ(folders.size(), 3u);
+  std::string kept = folders[0] == "2013@5@23  9@5@7" ? folders[1] : folders[0];
+  EXPECT_TRUE(saves::IsBackupName(kept)) << kept;
+  EXPECT_EQ(Get(KleiFolder() + "\\" + kept + "\\profile"), "profile current");
+  ASSERT_EQ(Count(list), 2);
+  EXPECT_EQ(saves::FolderNameOfEntry(Entry(list, 1)), kept);
 }
 
 TEST_F(BackupE2E, DeletingThreeSelectedEntriesRemovesExactlyTheirFolders) {
@@ -187,6 +198,63 @@ TEST_F(BackupE2E, DeletingThreeSelectedEntriesRemovesExactlyTheirFolders) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(saves::FolderNameOfEntry(Entry(list, i)), kept[i]);
   EXPECT_EQ(Get(SaveFolder() + "\\profile"), "profile current");
   EXPECT_EQ(app.MessageBoxWindow(), nullptr);
+}
+
+void WriteGameSave(const std::string& folder, const fixtures::SaveFiles& files) {
+  CreateDir(folder);
+  for (auto& [name, bytes] : files) Put(folder + "\\" + name, bytes);
+}
+
+// The top-level tooltip window of the app, and its text.
+HWND TipWindow(const App& app) { return app.Window(L"tooltips_class32"); }
+
+// Clicks entry i of the list the way a mouse does, and waits for the tooltip to say
+// what that backup holds.
+std::string ClickAndReadTip(const App& app, HWND list, int i, const std::string& before = "") {
+  int h = (int)SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  int top = (int)SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  LPARAM at = MAKELPARAM(5, (i - top) * h + h / 2);
+  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  std::string text;
+  WaitFor([&] {
+    HWND tip = TipWindow(app);
+    text = tip && IsWindowVisible(tip) ? Text(tip) : "";
+    return !text.empty() && text != "正在读取…" && text != before;
+  });
+  return text;
+}
+
+// The tooltip of each listed backup says what it holds; a damaged one says so and is
+// not restored.
+TEST_F(BackupE2E, EachBackupSaysWhatItHolds) {
+  fixtures::SaveOptions o;
+  o.worldBytes = 64 * 1024;
+  WriteGameSave(SaveFolder(), fixtures::GameSave(o));
+  WriteGameSave(KleiFolder() + "\\2013@5@1  8@0@0", fixtures::GameSave(o));
+  fixtures::SaveFiles cut = fixtures::GameSave(o);
+  cut["survival_1"] = fixtures::Damage(cut["survival_1"], fixtures::FileDamage::kCut);
+  WriteGameSave(KleiFolder() + "\\2013@5@2  8@0@0", cut);
+  StartAndWait(2);
+  int whole = saves::FolderNameOfEntry(Entry(list, 0)) == "2013@5@1  8@0@0" ? 0 : 1;
+  std::string text = ClickAndReadTip(app, list, whole);
+  EXPECT_NE(text.find("存档1：威尔逊 生存 第12天"), std::string::npos) << text;
+  EXPECT_NE(text.find("存档3：沃尔夫冈 洞穴 第2层 第30天"), std::string::npos) << text;
+  EXPECT_NE(text.find("完整"), std::string::npos) << text;
+  text = ClickAndReadTip(app, list, 1 - whole, text);
+  EXPECT_NE(text.find("损坏"), std::string::npos) << text;
+  EXPECT_NE(text.find("survival_1"), std::string::npos) << text;
+
+  // The damaged one selected: restoring it says what is wrong and changes nothing.
+  std::string before = Get(SaveFolder() + "\\survival_1");
+  Menu(main, mi::读取删除保护);  // protection off
+  Click(Control(main, mw::按钮_读取));
+  HWND box = app.WaitMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageText(box).rfind("该备份已损坏", 0), 0u) << MessageText(box);
+  Answer(box, IDOK);
+  EXPECT_EQ(Get(SaveFolder() + "\\survival_1"), before);
+  EXPECT_EQ(FolderNames(KleiFolder()), (std::vector<std::string>{"2013@5@1  8@0@0", "2013@5@2  8@0@0", "save"}));
 }
 
 }  // namespace

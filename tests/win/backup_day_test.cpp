@@ -94,13 +94,16 @@ class BackupDayTest : public BackupTest {
       ASSERT_TRUE(prompter.messages.empty()) << prompter.LastText();
       check(made, clock.Now());
       if (HasFatalFailure()) return;
+      // The game saves meanwhile: a save the newest backup holds is not backed up again.
+      WriteFile(Save() + "\\profile", "after backup " + std::to_string(made));
     }
   }
 
   // The folders of the list are exactly the backup folders on disk.
-  void ExpectListMatchesDisk() {
+  void ExpectListMatchesDisk() { ExpectListMatchesDisk(Entries()); }
+  void ExpectListMatchesDisk(const std::vector<std::string>& entries) {
     std::multiset<std::string> listed, onDisk;
-    for (const std::string& e : Entries()) listed.insert(saves::FolderNameOfEntry(e));
+    for (const std::string& e : entries) listed.insert(saves::FolderNameOfEntry(e));
     for (const std::string& n : Children(WithoutBackslash(Parent())))
       if (n != "save") onDisk.insert(n);
     ASSERT_EQ(listed, onDisk);
@@ -150,12 +153,21 @@ TEST_F(BackupDayTest, WithoutOverwriteModeEveryBackupOfTheDayStays) {
   Prepare(false);
   SimulatedClock clock({2013, 12, 31, 23, 58, 0});
   Run(clock, 24 * 60, [&](int n, const LocalTime& now) {
-    EXPECT_EQ(Entries().back(), saves::EntryOfFolderName(saves::BackupName(now) + std::string(saves::kAutoSuffix)));
-    ASSERT_EQ(Entries().size(), kOld.size() + n);
-    ExpectListMatchesDisk();
+    // The newest entry and the count after every backup; the whole list against the whole
+    // folder every half hour (each such check reads up to 1,445 entries twice).
+    const std::vector<std::string>& listed = mw->saves.backup.entries;
+    HWND list = mw->Ctl(mw::列表框1);
+    ASSERT_EQ(listed.size(), kOld.size() + n);
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), (LRESULT)listed.size());
+    EXPECT_EQ(listed.back(), saves::EntryOfFolderName(saves::BackupName(now) + std::string(saves::kAutoSuffix)));
+    if (n % 30 == 0) ExpectListMatchesDisk(Entries());
   });
+  ExpectListMatchesDisk();
   EXPECT_EQ(Entries().size(), kOld.size() + 24 * 60);
-  EXPECT_EQ(ReadTree(Parent() + "2014@1@1  12@0@0 [A]"), ReadTree(Save()));
+  // The noon backup holds the save as it was then (the game saved after each backup).
+  Tree noon = ReadTree(Save());
+  noon["profile"] = "after backup 721";
+  EXPECT_EQ(ReadTree(Parent() + "2014@1@1  12@0@0 [A]"), noon);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 #include "base/wintext.h"
 #include "saves/backup_files.h"
 #include "saves/backup_list.h"
+#include "saves/backup_tip.h"
+#include "saves/checked_copy.h"
+#include "base/uitask.h"
+#include "saves/backup_work.h"
 #include "saves/backups.h"
 #include "saves/path_dialog.h"
 #include "support.h"
@@ -123,9 +127,13 @@ class BackupTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     root = new TempDir("bk");
+    // Saves written by a test are copied at once; the tests of the wait set their own.
+    saves::SetCopyTimingForTests({0, 30000});
   }
   void TearDown() override {
-    SetCopyHookForTests(nullptr);
+    if (mw) WaitIdle();
+    saves::SetSaveCopyHookForTests(nullptr);
+    saves::SetCopyTimingForTests({});
     ClearClock();
     SetTraditionalInterface(false);
     AppTest::TearDown();
@@ -178,8 +186,30 @@ class BackupTest : public AppTest {
     for (int i : indexes) SendMessageW(list, LB_SETSEL, TRUE, i);
   }
   void AddEntry(const std::string& entry) { saves::AddEntry(mw->saves, entry); }
-  void Click(int id) { RunCommand(*mw, id); }
-  void Tick(int timer) { RunTimer(*mw, timer); }
+  // Copies finish on the worker: these wait until the last one is done.
+  // Only the continuations run meanwhile, not the window's real timers: the tests tick
+  // those themselves.
+  void WaitIdle() {
+    ULONGLONG start = GetTickCount64();
+    while (saves::CopyRunning(mw->saves) && GetTickCount64() - start < 60000) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, WM_APP_POSTED_TASK, WM_APP_POSTED_TASK, PM_REMOVE)) DispatchMessageW(&m);
+      if (saves::CopyRunning(mw->saves)) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+    }
+    ASSERT_FALSE(saves::CopyRunning(mw->saves)) << "a copy never ended";
+  }
+  void Click(int id) {
+    RunCommand(*mw, id);
+    WaitIdle();
+  }
+  void Tick(int timer) {
+    RunTimer(*mw, timer);
+    WaitIdle();
+  }
+  void BackUpNow(bool automatic) {
+    saves::BackUp(mw->saves, automatic);
+    WaitIdle();
+  }
   std::string Caption(int id) { return GetText(mw->Ctl(id)); }
   void At(int h, int m, int s) { SetClock({2013, 5, 23, h, m, s}); }
   // Lets the next backup run at once, as the cooldown's tick would.

@@ -35,7 +35,8 @@ TEST_F(BackupMakeTest, BackupIsACompleteCopyNamedAfterTheClock) {
 
   EndCooldown();
   At(10, 0, 0);
-  saves::BackUp(mw->saves, true);
+  WriteFile(Save() + "\\profile", "profile v2");  // an unchanged save gets no timed backup
+  BackUpNow(true);
   EXPECT_EQ(ReadTree(Parent() + "2013@5@23  10@0@0 [A]"), ReadTree(Save()));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:5:7", "2013/5/23  10:0:0 [A]"}));
   // Nothing else is left beside the save: no temporary folder.
@@ -108,8 +109,8 @@ TEST_F(BackupMakeTest, AFailedCopyIsNotListed) {
        }},
       {"the save folder vanishing during the copy",
        [this] {
-         SetCopyHookForTests([this](const std::string&) {
-           SetCopyHookForTests(nullptr);
+         saves::SetSaveCopyHookForTests([this](const std::string&) {
+           saves::SetSaveCopyHookForTests(nullptr);
            RemoveTree(Save());
          });
        }},
@@ -149,8 +150,8 @@ TEST_F(BackupMakeTest, ANewBackupNeverMergesIntoAnOldOne) {
     RemoveTree(Parent() + old);
     Tree oldTree{{"profile", "old profile"}, {"only_old", "x"}};
     if (duringCopy) {
-      SetCopyHookForTests([&](const std::string&) {
-        SetCopyHookForTests(nullptr);
+      saves::SetSaveCopyHookForTests([&](const std::string&) {
+        saves::SetSaveCopyHookForTests(nullptr);
         MakeTree(Parent() + old, oldTree);
       });
     } else {

@@ -74,6 +74,7 @@ TEST_F(RestoreTest, SecondClickWhileArmedRestores) {
   Click(mw::按钮_读取);
   Tick(kRestoreCountdown);
   ASSERT_FALSE(Restored());
+  At(10, 0, 0);
   Click(mw::按钮_读取);
   EXPECT_TRUE(Restored());
   EXPECT_EQ(ReadTree(Save()).count("運行\\slot backup"), 1u);
@@ -84,7 +85,8 @@ TEST_F(RestoreTest, SecondClickWhileArmedRestores) {
   EXPECT_EQ(Caption(mw::按钮_读取), "读取选中备份");
   EXPECT_FALSE(mw->TimerRunning(kRestoreCountdown));
   EXPECT_EQ(mw->saves.backup.restore.remaining, 3);
-  EXPECT_EQ(Folders(), (std::vector<std::string>{kName, "save"}));  // no temporary folder left
+  // No temporary folder left; the save no backup held is kept as one.
+  EXPECT_EQ(Folders(), (std::vector<std::string>{"2013@5@23  10@0@0", kName, "save"}));
 }
 
 TEST_F(RestoreTest, WithoutProtectionOneClickRestores) {

@@ -73,6 +73,7 @@ TEST_F(SafetyTest, RestoreTellsTheTruthWhateverStepFails) {
     Tree current = ReadTree(Save()), backup = ReadTree(Parent() + kName);
     prompter.messages.clear();
     FailAt(r.failing);
+    At(10, 0, 0);
     Click(mw::按钮_读取);
     saves::SetFsStepHookForTests(nullptr);
     ASSERT_EQ(prompter.messages.size(), 1u);
@@ -91,7 +92,9 @@ TEST_F(SafetyTest, RestoreTellsTheTruthWhateverStepFails) {
       EXPECT_EQ(ReadTree(Save()), r.restored ? backup : current);
       saves::CleanLeftovers(Parent(), Save());
     }
-    EXPECT_EQ(Folders(), (std::vector<std::string>{kName, "save"}));
+    // The save no backup held was kept first.
+    EXPECT_EQ(Folders(), (std::vector<std::string>{"2013@5@23  10@0@0", kName, "save"}));
+    EXPECT_EQ(ReadTree(Parent() + "2013@5@23  10@0@0"), current);
     CloseMain();
   }
 }
@@ -129,7 +132,7 @@ TEST_F(SafetyTest, DeleteAndPruneNeverLeaveHalfABackupListed) {
       mw->saves.backup.overwriteLimit = 1;
       mw->saves.backup.timedOn = true;
       At(10, 0, 0);
-      saves::BackUp(mw->saves, true);
+      BackUpNow(true);
     } else {
       Select({IndexOf(entry)});
       Click(mw::按钮_删除);

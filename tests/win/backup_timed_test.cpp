@@ -37,6 +37,8 @@ class TimedTest : public BackupTest {
     while (Position() < Maximum() - 1) Tick(kTimedBackup);
     Tick(kTimedBackup);
   }
+  // A timed backup of a save the newest backup holds makes none: the game saves anew.
+  void Touch(const std::string& tag) { WriteFile(Save() + "\\profile", "profile " + tag); }
   std::vector<std::string> Automatic() {
     std::vector<std::string> out;
     for (auto& e : Entries())
@@ -151,6 +153,7 @@ TEST_F(TimedTest, EveryIntervalMakesAnAutomaticBackup) {
   EXPECT_EQ(ReadTree(Parent() + "2013@5@23  9@0@0 [A]"), ReadTree(Save()));
 
   At(9, 1, 0);
+  Touch("9:1");
   TicksToNextBackup();
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:0:0 [A]", "2013/5/23  9:1:0 [A]"}));
   EXPECT_TRUE(prompter.messages.empty());
@@ -179,6 +182,7 @@ TEST_F(TimedTest, OverwriteModePrunesTheFirstListedAutomaticBackup) {
     ASSERT_EQ(before.size(), 3u);
     std::string first = before[0];
     At(9, round, 0);
+    Touch(std::to_string(round));
     TicksToNextBackup();
     EXPECT_EQ(Automatic().size(), 3u);
     EXPECT_EQ(IndexOf(first), -1);
@@ -191,6 +195,7 @@ TEST_F(TimedTest, OverwriteModePrunesTheFirstListedAutomaticBackup) {
   for (int s = 0; s < 2; ++s) {
     EndCooldown();
     At(10, 0, s);
+    Touch("10:0:" + std::to_string(s));
     Click(mw::按钮_备份);
   }
   EXPECT_EQ(Automatic(), (std::vector<std::string>{autos[1], autos[2]}));
@@ -205,7 +210,7 @@ TEST_F(TimedTest, OverwriteModeNeedsTheTimedBackupOn) {
   RunCommand(*mw, mi::覆盖模式);
   mw->saves.backup.overwriteLimit = 0;
   At(9, 0, 0);
-  saves::BackUp(mw->saves, true);
+  BackUpNow(true);
   EndCooldown();
   At(9, 0, 1);
   Click(mw::按钮_备份);
@@ -216,11 +221,13 @@ TEST_F(TimedTest, OverwriteModeNeedsTheTimedBackupOn) {
   Click(mw::按钮_定时备份);
   EndCooldown();
   At(9, 0, 2);
-  saves::BackUp(mw->saves, true);
+  Touch("9:0:2");
+  BackUpNow(true);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:0:1", "2013/5/23  9:0:2 [A]"}));
   EndCooldown();
   At(9, 0, 3);
-  saves::BackUp(mw->saves, true);
+  Touch("9:0:3");
+  BackUpNow(true);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"2013/5/23  9:0:1", "2013/5/23  9:0:3 [A]"}));
   EXPECT_FALSE(IsDir(Parent() + "2013@5@23  9@0@2 [A]"));
 }
@@ -373,6 +380,7 @@ TEST_F(TimedTest, OverwriteModePrunesTheOldestByTheTimeInItsName) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     SetClock({2027, 1, 1, 0, 0, round});
+    Touch(std::to_string(round));
     TicksToNextBackup();
     EXPECT_EQ(Automatic().size(), 4u);
     EXPECT_FALSE(IsDir(Parent() + goneInTurn[round]));

@@ -16,6 +16,10 @@ namespace lk::test {
 
 int ScriptedPrompter::Message(const std::string& text, const std::string& title, UINT type) {
   messages.push_back({text, title, type, GetCurrentThreadId()});
+  if (whileShown) {
+    auto fn = whileShown;  // may show boxes itself
+    fn();
+  }
   if (answers.empty()) return IDOK;
   int a = answers.front();
   answers.pop_front();
@@ -33,6 +37,17 @@ std::wstring ScriptedPrompter::ChooseFolder(const std::string& prompt) {
   std::string f = folders.front();
   folders.pop_front();
   return W(f);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  ULONGLONG start = GetTickCount64();
+  for (;;) {
+    PumpPendingMessages();
+    if (done()) return true;
+    ULONGLONG spent = GetTickCount64() - start;
+    if (spent >= timeoutMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
 }
 
 bool ScriptedPrompter::Showed(const std::string& text) const {

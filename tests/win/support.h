@@ -28,6 +28,9 @@ class ScriptedPrompter : public Prompter {
   std::deque<std::string> folders;  // for folder dialogs; "" (cancel) when empty
   // Folders GBK may not hold, answered before those of `folders`.
   std::deque<std::wstring> wideFolders;
+  // Runs while a message box is open (after it is recorded): what happens while the
+  // player has not answered yet.
+  std::function<void()> whileShown;
 
   int Message(const std::string& text, const std::string& title, UINT type) override;
   std::wstring ChooseFolder(const std::string& prompt) override;
@@ -74,6 +77,9 @@ class AppTest : public ::testing::Test {
 // continuation has run, as the program's own loop would; false when work was still under
 // way after a generous while.
 bool PumpUntilWorkDone();
+// Handles window messages (posted continuations of worker jobs among them) until done()
+// holds; false when it still does not after timeoutMs.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 
 // Folder of the running test executable (build/win).
 std::string BuildDir();
