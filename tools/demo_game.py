@@ -11,9 +11,12 @@ Scripts that exist already are left alone, so patches made in an earlier run sur
 host tests write the same scripts and check that the program can edit and patch them
 (tests/host/demo_game_test.cpp).
 """
+import base64
 import os
+import struct
 import subprocess
 import sys
+import zlib
 
 SCRIPTS = []  # (name, text with LF line ends, the line ends the file gets)
 
@@ -197,13 +200,62 @@ def write_scripts(scripts):
         put(os.path.join(scripts, name), text, eol)
 
 
-# A save folder with a few files and a sub-folder.
+# A save folder in the game's own format: every file a persistent string ("KLEI     1",
+# then " " and the text, or "D" and base64 of a 16-byte header and zlib data), holding a
+# Lua table. Slot 1 plays survival on day 12, slot 2 is in the caves on day 30.
+def persistent(text, compressed):
+    raw = text.encode("ascii")
+    if not compressed:
+        return b"KLEI     1 " + raw
+    packed = zlib.compress(raw)
+    header = struct.pack("<4I", 1, 16, len(raw), len(packed))
+    return b"KLEI     1D" + base64.b64encode(header + packed)
+
+
+def world(day, prefab):
+    # One long line, as the game writes it; the clock counts the days gone by.
+    ents = ",".join('{x=%d,z=%d}' % (i * 7 % 300, i * 13 % 300) for i in range(400))
+    return ('return {ents={evergreen={%s}},map={height=300,persistdata={clock={numcycles=%d,'
+            'phase="day",timeinphase=0.25},seasons={season="summer"}},width=300},'
+            'playerinfo={prefab="%s",x=12.5,z=-3}}' % (ents, day - 1, prefab))
+
+
+SAVEINDEX = """return {
+  slots={
+    {
+      character="wilson",
+      current_mode="survival",
+      dlc={  },
+      mods={  },
+      modes={ survival={ day=12, file="survival_1", files={ "survival_1" }, world=1 } },
+      resurrectors={  },
+      save_id="demo1"
+    },
+    {
+      character="willow",
+      current_mode="cave",
+      dlc={  },
+      mods={  },
+      modes={
+        cave={ current_cave=1, current_level=1, day=30, file="cave_1_1_2", files={ "cave_1_1_2" }, num_caves=1, world=1 },
+        survival={ day=29, file="survival_2", files={ "survival_2" }, world=1 }
+      },
+      resurrectors={  },
+      save_id="demo2"
+    },
+    { modes={ survival={  } } },
+    { modes={ survival={  } } }
+  }
+}"""
+
 SAVE_FILES = {
-    "profile": "return { version = 1, characters = { wilson = true }, settings = { volume = 7 } }\n",
-    "saveindex": "return { slots = { { mode = \"survival\", day = 12, character = \"wilson\" } } }\n",
-    "survival_1": "return { map = { width = 300, height = 300 }, playerinfo = { prefab = \"wilson\", day = 12 } }\n",
-    "morgue": "return { { days_survived = 4, killed_by = \"spider\" } }\n",
-    os.path.join("session", "world_1", "snapshot"): "return { day = 12, segment = 5 }\n",
+    "saveindex": persistent(SAVEINDEX, False),
+    "survival_1": persistent(world(12, "wilson"), True),
+    "survival_2": persistent(world(29, "willow"), True),
+    "cave_1_1_2": persistent(world(30, "willow"), True),
+    "profile": persistent('{"version":1,"characters":{"wilson":true}}', True),
+    "morgue": persistent('[{"days_survived":4,"killed_by":"spider","character":"wendy"}]', True),
+    os.path.join("session", "world_1", "snapshot"): b"return { day = 12, segment = 5 }\n",
 }
 
 
@@ -211,9 +263,9 @@ def write_save(save):
     if os.path.isdir(save):
         return
     os.makedirs(os.path.join(save, "session", "world_1"))
-    for name, text in SAVE_FILES.items():
+    for name, data in SAVE_FILES.items():
         with open(os.path.join(save, name), "wb") as f:
-            f.write(text.encode("ascii"))
+            f.write(data)
 
 
 def read(path):

@@ -16,6 +16,7 @@
 #include "patches/core/keep_save.h"
 #include "patches/core/one_key_save.h"
 #include "patches_fixtures.h"
+#include "saves/core/save_file.h"
 
 namespace lk {
 namespace {
@@ -65,6 +66,27 @@ TEST_F(DemoGameTest, BothPatchesFindTheirPlacesAndTheScriptsParse) {
   EXPECT_EQ(patches::RemoveHook(hooked), main);
   for (const std::string& text : {logic, main, keep.script, hooked, Script("tuning.lua"), Script("recipe.lua")})
     if (auto parses = patches::fixtures::LuaParses(text)) EXPECT_TRUE(*parses) << text.substr(0, 80);
+}
+
+// The demo's save is one the backup list can describe: whole, both slots as the game's
+// slot screen shows them.
+TEST_F(DemoGameTest, TheSaveIsWholeInTheGamesOwnFormat) {
+  std::string cmd = "python3 '" + (fs::path(LK_SOURCE_DIR) / "tools" / "demo_game.py").string() + "' save '" +
+                    (dir / "save").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  saves::SaveSummary s = saves::SummarizeSave([&](const std::string& name, std::string& bytes) {
+    if (!fs::exists(dir / "save" / name)) return false;
+    bytes = Read(dir / "save" / name);
+    return true;
+  });
+  EXPECT_TRUE(s.hasIndex);
+  EXPECT_TRUE(s.Complete()) << saves::SummaryText(s, 0);
+  ASSERT_EQ(s.slots.size(), 2u);
+  EXPECT_EQ(s.slots[0].character, "wilson");
+  EXPECT_EQ(s.slots[0].day, 12);
+  EXPECT_EQ(s.slots[1].mode, "cave");
+  EXPECT_EQ(s.slots[1].caveLevel, 1);
+  EXPECT_EQ(s.slots[1].day, 30);
 }
 
 }  // namespace
