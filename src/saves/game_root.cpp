@@ -17,10 +17,12 @@ bool AskGameRoot(game::Game& g) {
     g.gameRoot.clear();
     return false;
   }
-  // Success is said only once both are written; without the launcher the game cannot
-  // start, without the setting the next start would ask again.
+  // Success is said only once the setting is written (else the next start would ask
+  // again) and the game can start: through the launcher, or, where bin keeps no file of
+  // ours (a security program, a protected folder), the game's own program directly.
+  const bool launcher = game::PrepareLauncher(root);
   std::string failure;
-  if (!game::WriteLauncher(root))
+  if (!launcher && !game::GameExeRunnable(root))
     failure = "无法写入启动器:\r\n" + game::LauncherPath(root);
   else if (!settings::Write(settings::File(), settings::kSection, "GamePath", root))
     failure = "无法写入配置文件:\r\n" + settings::File();
@@ -30,7 +32,10 @@ bool AskGameRoot(game::Game& g) {
     return false;
   }
   g.gameRoot = root;
-  Msg("设置成功。", "");
+  if (launcher)
+    Msg("设置成功。", "");
+  else
+    Msg("设置成功。\r\n启动器无法写入游戏的bin文件夹，游戏将直接启动:\r\n" + game::LauncherPath(root), "");
   return true;
 }
 

@@ -524,7 +524,7 @@ class WitnessPrompter : public ScriptedPrompter {
  public:
   std::string launcherPath, launcherAtSuccess, gamePathAtSuccess;
   int Message(const std::string& text, const std::string& title, UINT type) override {
-    if (text == "设置成功。") {
+    if (text.rfind("设置成功。", 0) == 0) {
       launcherAtSuccess = ReadFile(launcherPath);
       gamePathAtSuccess = settings::Get("GamePath");
     }
@@ -532,8 +532,9 @@ class WitnessPrompter : public ScriptedPrompter {
   }
 };
 
-// "设置成功。" comes after both writes and only when both succeeded; otherwise the
-// player is told which file could not be written and no game root is set.
+// "设置成功。" comes after the setting is written and only when the game can start;
+// otherwise the player is told which file could not be written and no game root is set.
+// A bin folder that keeps no launcher still lets the game start directly, and says so.
 TEST_F(LocationTest, GameRootIsSetOnlyOnceItsFilesAreWritten) {
   TempDir dir;
   const std::string root = dir / TrickyName();
@@ -552,11 +553,26 @@ TEST_F(LocationTest, GameRootIsSetOnlyOnceItsFilesAreWritten) {
   const std::string config = settings::File();
   ASSERT_TRUE(FileExists(config));
 
+  {
+    // The launcher held, as a scanner holds a new exe: the game's own program starts.
+    WriteFile(launcher, "an older launcher");
+    HANDLE h = CreateFileW(W(launcher).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    witness.answers = {IDOK};
+    witness.folders = {root};
+    EXPECT_TRUE(saves::AskGameRoot(mw->game));
+    CloseHandle(h);
+    EXPECT_EQ(witness.LastText(), "设置成功。\r\n启动器无法写入游戏的bin文件夹，游戏将直接启动:\r\n" + launcher);
+    EXPECT_EQ(witness.gamePathAtSuccess, root);
+    EXPECT_EQ(mw->game.gameRoot, root);
+    mw->game.gameRoot.clear();
+    settings::Del("GamePath");
+  }
+
   struct Row {
     std::string held;  // opened without sharing while the root is chosen
     std::string why;
   } rows[] = {
-      {launcher, "无法写入启动器:\r\n" + launcher},
       {config, "无法写入配置文件:\r\n" + config},
   };
   for (const Row& r : rows) {
