@@ -299,9 +299,9 @@ class SoakE2E : public ::testing::Test {
     for (int attempt = 0; attempt < 4; ++attempt) {
       int before = ListCount(list);
       Click(Ctl(mw::按钮_备份));
-      // Ignored within a second of the last backup, a timed one too (the cooldown): then
-      // again after it.
-      if (WaitFor([&] { return ListCount(list) > before; }, 1500)) return;
+      // Ignored within a second of the last backup, a timed one too (the cooldown), and
+      // while a copy runs: then again after it. A copy first waits 2 s for a quiet save.
+      if (WaitFor([&] { return ListCount(list) > before; }, 5000)) return;
     }
     FAIL() << "no backup was made";
   }
