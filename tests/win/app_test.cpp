@@ -26,15 +26,7 @@ namespace {
 
 namespace set = settings;
 
-class MainWindowTest : public AppTest {
- protected:
-  RECT ClientRectOf(int id) {
-    RECT r;
-    GetWindowRect(mw->Ctl(id), &r);
-    MapWindowPoints(nullptr, mw->hwnd, (POINT*)&r, 2);
-    return r;
-  }
-};
+class MainWindowTest : public AppTest {};
 
 TEST_F(MainWindowTest, FirstStartStoresDefaultsAndShowsTheSetupDialog) {
   OpenMain();

@@ -21,15 +21,7 @@ namespace {
 
 namespace set = settings;
 
-class MainWindowLayoutTest : public AppTest {
- protected:
-  RECT ClientRectOf(int id) {
-    RECT r;
-    GetWindowRect(mw->Ctl(id), &r);
-    MapWindowPoints(nullptr, mw->hwnd, (POINT*)&r, 2);
-    return r;
-  }
-};
+class MainWindowLayoutTest : public AppTest {};
 
 // Where a control's place is worked out from its group box, and what the start-up moves.
 TEST_F(MainWindowLayoutTest, ControlsSitAtTheirDesignPlaces) {

@@ -56,6 +56,13 @@ bool ScriptedPrompter::Showed(const std::string& text) const {
   return false;
 }
 
+RECT AppTest::ClientRectOf(int id) {
+  RECT r;
+  GetWindowRect(mw->Ctl(id), &r);
+  MapWindowPoints(nullptr, mw->hwnd, (POINT*)&r, 2);
+  return r;
+}
+
 bool PumpUntilWorkDone() {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
     PumpPendingMessages();

@@ -69,6 +69,8 @@ class AppTest : public ::testing::Test {
 
   ScriptedPrompter prompter;
   TempDir* programFiles = nullptr;
+  // A control's rectangle in the main window's client coordinates.
+  RECT ClientRectOf(int id);
   MainWindow* mw = nullptr;
   std::vector<std::string> started;  // programs started through the program starter
 };
