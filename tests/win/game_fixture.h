@@ -133,6 +133,9 @@ class Immutable {
   bool Refuses() {
     if (IsDir(path_)) {
       std::string probe = path_ + "\\immutable.probe";
+      // A probe made just before the flag took effect could not be removed then: it goes
+      // now, or its folder still refuses.
+      DeleteFileW(W(probe).c_str());
       HANDLE h = CreateFileW(W(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
       if (h == INVALID_HANDLE_VALUE) return true;
       CloseHandle(h);
