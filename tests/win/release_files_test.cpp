@@ -152,46 +152,6 @@ TEST(ReleaseFiles, ProgramCarriesItsIconInFourSizes) {
   FreeLibrary(exe);
 }
 
-// Names of the DLLs in the import table of a PE file (those its loader loads before the
-// program starts).
-std::vector<std::string> ImportedDlls(const std::string& path) {
-  std::string f = ReadFile(path);
-  auto at = [&](size_t off) { return off < f.size() ? f.data() + off : nullptr; };
-  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0));
-  if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return {};
-  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(at(dos->e_lfanew));
-  if (!nt || nt->Signature != IMAGE_NT_SIGNATURE) return {};
-  const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
-  auto fileOffset = [&](DWORD rva) -> size_t {
-    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-      const IMAGE_SECTION_HEADER& sh = sections[i];
-      if (rva >= sh.VirtualAddress && rva < sh.VirtualAddress + sh.SizeOfRawData)
-        return rva - sh.VirtualAddress + sh.PointerToRawData;
-    }
-    return f.size();
-  };
-  std::vector<std::string> names;
-  DWORD rva = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(fileOffset(rva))); d && d->Name; ++d) {
-    const char* name = at(fileOffset(d->Name));
-    if (!name) break;
-    std::string n = name;
-    std::transform(n.begin(), n.end(), n.begin(), [](char c) { return (char)tolower((unsigned char)c); });
-    names.push_back(n);
-  }
-  return names;
-}
-
-// What only later features need is loaded at their first call, not before the window.
-TEST(ReleaseFiles, ProgramLoadsOnlyWhatItsWindowNeedsAtStart) {
-  std::vector<std::string> dlls = ImportedDlls(BuildDir() + "\\Larderkeep.exe");
-  ASSERT_FALSE(dlls.empty());
-  for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll"})
-    EXPECT_NE(std::find(dlls.begin(), dlls.end(), needed), dlls.end()) << needed;
-  for (const char* later : {"ole32.dll", "wininet.dll", "ws2_32.dll", "crypt32.dll", "bcrypt.dll", "winmm.dll"})
-    EXPECT_EQ(std::find(dlls.begin(), dlls.end(), later), dlls.end()) << later;
-}
-
 // The functions the import table of a PE file names, as "dll!function" (lower-case DLL).
 std::vector<std::string> ImportedFunctions(const std::string& path) {
   std::string f = ReadFile(path);
@@ -227,6 +187,27 @@ std::vector<std::string> ImportedFunctions(const std::string& path) {
     }
   }
   return out;
+}
+
+// Names of the DLLs in the import table of a PE file (those its loader loads before the
+// program starts).
+std::vector<std::string> ImportedDlls(const std::string& path) {
+  std::vector<std::string> names;
+  for (const std::string& f : ImportedFunctions(path)) {
+    std::string dll = f.substr(0, f.find('!'));
+    if (std::find(names.begin(), names.end(), dll) == names.end()) names.push_back(dll);
+  }
+  return names;
+}
+
+// What only later features need is loaded at their first call, not before the window.
+TEST(ReleaseFiles, ProgramLoadsOnlyWhatItsWindowNeedsAtStart) {
+  std::vector<std::string> dlls = ImportedDlls(BuildDir() + "\\Larderkeep.exe");
+  ASSERT_FALSE(dlls.empty());
+  for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll"})
+    EXPECT_NE(std::find(dlls.begin(), dlls.end(), needed), dlls.end()) << needed;
+  for (const char* later : {"ole32.dll", "wininet.dll", "ws2_32.dll", "crypt32.dll", "bcrypt.dll", "winmm.dll"})
+    EXPECT_EQ(std::find(dlls.begin(), dlls.end(), later), dlls.end()) << later;
 }
 
 // The program starts on 64-bit Windows 7 SP1: a function the loader cannot find there
